@@ -1,0 +1,82 @@
+#include "clirunner.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace quorbel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Files rather than pipes: the child may print megabytes without the parent
+// having to read while it writes.
+[[noreturn]] void runChild(const std::vector<std::string>& arguments, const fs::path& directory,
+                           const fs::path& capture) {
+    const int in = ::open((capture / "in").c_str(), O_RDONLY);
+    const int out = ::open((capture / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = ::open((capture / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
+        ::dup2(err, 2) < 0 || ::chdir(directory.c_str()) != 0)
+        ::_exit(127);
+    // Mapped numbers and dates print by the locale; the tests expect the plain one.
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    std::vector<char*> argv;
+    static std::string program = QUORBEL_CLI;
+    argv.push_back(program.data());
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+}
+
+} // namespace
+
+CliResult runQuorbelCli(const std::vector<std::string>& arguments, const fs::path& directory,
+                        const std::string& input) {
+    std::string pattern = (fs::temp_directory_path() / "quorbel-cli-io-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    const fs::path capture = pattern;
+    std::ofstream(capture / "in", std::ios::binary) << input;
+    const pid_t child = ::fork();
+    if (child == 0)
+        runChild(arguments, directory, capture);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    CliResult result;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = slurp(capture / "out");
+    result.err = slurp(capture / "err");
+    fs::remove_all(capture);
+    return result;
+}
+
+std::vector<std::string> listDirectory(const fs::path& directory) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void touchFiles(const fs::path& directory, const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        std::ofstream file(directory / name, std::ios::binary);
+        if (!file)
+            throw std::runtime_error("cannot create " + name);
+    }
+}
+
+} // namespace quorbel::test
