@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/about.h"
 #include "config/version.h"
 #include "support/fakeservices.h"

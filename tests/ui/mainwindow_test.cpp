@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/about.h"
 #include "app/appicons.h"
 #include "app/main.h"
