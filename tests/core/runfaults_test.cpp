@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/handlefilesystem.h"
 #include "platform/posixfilesystem.h"
 #include "renamelist/journalstore.h"
