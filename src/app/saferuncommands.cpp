@@ -72,8 +72,7 @@ void precheckCommand(TfrmMain& main) {
     const RunPrediction prediction = predictRun(list, fileSystemOf(main.services()));
     list.beginUpdate();
     for (int row = 1; row < list.RowCount(); ++row)
-        list.setCell(RenameList::Result, row,
-                     predictedWord(prediction.words[static_cast<std::size_t>(row)]));
+        list.setCell(RenameList::Result, row, predictedWord(prediction.word(row)));
     list.endUpdate();
     QApplication::restoreOverrideCursor();
     showFailures(main, prediction.failures);

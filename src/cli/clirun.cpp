@@ -302,10 +302,6 @@ std::string giveNewNames(RenameList& list, const CliOptions& o) {
     throw UsageError(clitext::noNewNames);
 }
 
-bool failed(std::string_view word) {
-    return word != resultword::success.text() && word != resultword::unchanged.text();
-}
-
 // Without -0 a name holding a tab or a line break would break its line, so
 // paths are escaped as the journal escapes them; with -0 they stay as they are.
 class RowPrinter {
@@ -315,12 +311,13 @@ public:
         std::setvbuf(stdout, nullptr, _IOFBF, 1 << 20);
     }
 
-    bool wants(std::string_view word) const { return !quiet_ || failed(word); }
+    // With -q only the rows that failed (or were never tried) are printed.
+    bool wants(bool failed) const { return !quiet_ || failed; }
 
     // Row, old path, new path (empty when the row has no new name), word,
     // with the row's paths as the list names them now.
-    void print(const RenameList& list, int row, std::string_view word) {
-        if (!wants(word))
+    void print(const RenameList& list, int row, std::string_view word, bool failed) {
+        if (!wants(failed))
             return;
         const std::string& newName = list.getCell(RenameList::NewName, row);
         write(row, list.oldPath(row), newName.empty() ? std::string() : list.newPath(row), word);
@@ -398,32 +395,29 @@ int renameAndReport(RenameList& list, const CliOptions& o) {
     // Lines written during the run would cut through the progress bar on a
     // terminal; there they wait for the run's end.
     printer.holdUntilFlush(::isatty(STDOUT_FILENO) != 0);
-    bool anyFailed = false;
     {
         ProgressBar progress(list.RowCount() - 1);
         RenameRun run(list, posixFileSystem(), journal.get());
         // Each row is printed as it is done, from the paths it named before
         // the run; only a row that was renamed has changed its old name.
-        run.RowDone = [&](int row, const RowPlan& plan, ResultWord result) {
-            const std::string_view word = result->text();
-            anyFailed = anyFailed || failed(word);
-            if (!printer.wants(word))
+        run.RowDone = [&](int row, const RowPlan& plan, RowOutcome outcome) {
+            const bool failed = isFailure(outcome);
+            if (!printer.wants(failed))
                 return;
-            if (result == &resultword::success)
+            const std::string_view word = resultWordOf(outcome).text();
+            if (outcome == RowOutcome::Renamed)
                 printer.write(row, plan.oldPath, plan.newPath, word);
             else
-                printer.print(list, row, word);
+                printer.print(list, row, word, failed);
         };
         summary = run.run([&progress](int rowsDone) { progress.advance(rowsDone); });
     }
     store.settle(journal->path(), summary.renamed > 0);
-    // Rows below a stop of the run were never tried: they keep their names.
+    // Rows below a stop of the run were never tried: they keep their names and
+    // the word they had, and count as not done.
     for (int row = summary.stoppedAtRow > 0 ? summary.stoppedAtRow : list.RowCount();
-         row < list.RowCount(); ++row) {
-        const std::string& word = list.getCell(RenameList::Result, row);
-        anyFailed = anyFailed || failed(word);
-        printer.print(list, row, word);
-    }
+         row < list.RowCount(); ++row)
+        printer.print(list, row, list.getCell(RenameList::Result, row), true);
     printer.flush();
     if (!o.quiet)
         std::fprintf(stderr, "%s\n", renamedStatusText(summary.renamed).c_str());
@@ -432,7 +426,7 @@ int renameAndReport(RenameList& list, const CliOptions& o) {
                    stderr);
         return exitSomeFailed;
     }
-    return anyFailed ? exitSomeFailed : exitAllDone;
+    return summary.failed > 0 ? exitSomeFailed : exitAllDone;
 }
 
 // The run's own prediction, printed as the run prints its rows.
@@ -440,7 +434,8 @@ int checkAndReport(const RenameList& list, const CliOptions& o) {
     const RunPrediction prediction = predictRun(list, posixFileSystem());
     RowPrinter printer(o.quiet, o.nulSeparated);
     for (int row = 1; row < list.RowCount(); ++row)
-        printer.print(list, row, prediction.words[static_cast<size_t>(row)]);
+        printer.print(list, row, prediction.word(row),
+                      isFailure(prediction.outcomes[static_cast<std::size_t>(row)]));
     printer.flush();
     if (!o.quiet)
         std::fprintf(stderr, "%s\n", precheckStatusText(prediction).c_str());

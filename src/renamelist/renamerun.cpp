@@ -24,28 +24,58 @@ private:
 
 } // namespace
 
-ResultWord resultWordFor(FsStatus status) {
+RowOutcome outcomeFor(FsStatus status) {
     switch (status) {
     case FsStatus::Ok:
-        return &resultword::success;
+        return RowOutcome::Renamed;
     case FsStatus::TargetExists:
-        return &resultword::targetExists;
+        return RowOutcome::TargetExists;
     case FsStatus::SourceMissing:
-        return &resultword::sourceMissing;
+        return RowOutcome::SourceMissing;
     case FsStatus::AccessDenied:
-        return &resultword::accessDenied;
+        return RowOutcome::AccessDenied;
     case FsStatus::ReadOnlyFileSystem:
-        return &resultword::readOnly;
+        return RowOutcome::ReadOnly;
     case FsStatus::InvalidName:
-        return &resultword::invalidName;
+        return RowOutcome::InvalidName;
     case FsStatus::DiskFull:
-        return &resultword::diskFull;
+        return RowOutcome::DiskFull;
     case FsStatus::SameFileLink:
-        return &resultword::sameFileLink;
+        return RowOutcome::SameFileLink;
     case FsStatus::Refused:
         break;
     }
-    return &resultword::cannotRename;
+    return RowOutcome::CannotRename;
+}
+
+const CoreText& resultWordOf(RowOutcome outcome) {
+    switch (outcome) {
+    case RowOutcome::Unchanged:
+        return resultword::unchanged;
+    case RowOutcome::Renamed:
+        return resultword::success;
+    case RowOutcome::TargetExists:
+        return resultword::targetExists;
+    case RowOutcome::SourceMissing:
+        return resultword::sourceMissing;
+    case RowOutcome::AccessDenied:
+        return resultword::accessDenied;
+    case RowOutcome::ReadOnly:
+        return resultword::readOnly;
+    case RowOutcome::InvalidName:
+        return resultword::invalidName;
+    case RowOutcome::DiskFull:
+        return resultword::diskFull;
+    case RowOutcome::SameFileLink:
+        return resultword::sameFileLink;
+    case RowOutcome::CannotRename:
+        break;
+    }
+    return resultword::cannotRename;
+}
+
+ResultWord resultWordFor(FsStatus status) {
+    return &resultWordOf(outcomeFor(status));
 }
 
 std::string failureLine(const std::string& oldPath, const std::string& newPath,
@@ -75,12 +105,12 @@ RowPlan planRow(const RenameList& list, int row) {
 }
 
 void planRow(const RenameList& list, int row, RowPlan& plan) {
-    plan.word = nullptr;
+    plan.outcome.reset();
     plan.oldPath.clear();
     plan.newPath.clear();
     const std::string& newName = list.getCell(RenameList::NewName, row);
     if (newName.empty()) {
-        plan.word = &resultword::unchanged;
+        plan.outcome = RowOutcome::Unchanged;
         return;
     }
     const std::string& directory = list.getCell(RenameList::Directory, row);
@@ -90,17 +120,17 @@ void planRow(const RenameList& list, int row, RowPlan& plan) {
     plan.newPath.append(directory).append(newName).append(extension);
     plan.directoryLength = directory.size();
     if (plan.oldPath == plan.newPath)
-        plan.word = &resultword::unchanged;
+        plan.outcome = RowOutcome::Unchanged;
     // "." and ".." name a directory by its place, not by a name it has; no
     // rename of them goes through, whatever the rest of the path says.
     else if (plan.oldName() == "." || plan.oldName() == "..")
-        plan.word = &resultword::cannotRename;
+        plan.outcome = RowOutcome::CannotRename;
     // A row naming no file at all (the empty start row) must not reach the
     // file system: its old path would be the directory or the empty text.
     else if (oldName.empty() && extension.empty())
-        plan.word = &resultword::sourceMissing;
+        plan.outcome = RowOutcome::SourceMissing;
     else if (!isPlainFileName(std::string_view(plan.newPath).substr(directory.size())))
-        plan.word = &resultword::invalidName;
+        plan.outcome = RowOutcome::InvalidName;
 }
 
 void RunDirectories::resolve(const RenameList& list, RenameFileSystem& fileSystem) {
@@ -158,11 +188,11 @@ RenameRunSummary RenameRun::run(const Progress& progress) {
 // others get the paths the rename and its journal use.
 void RenameRun::placeRow(int row, RowPlan& plan) {
     planRow(list_, row, plan);
-    if (plan.word)
+    if (plan.outcome)
         return;
     const ResolvedDirectory& directory = directories_.of(row);
     if (directory.status != FsStatus::Ok)
-        plan.word = resultWordFor(directory.status);
+        plan.outcome = outcomeFor(directory.status);
 }
 
 // The plans keep their strings' capacity from batch to batch.
@@ -299,7 +329,7 @@ bool RenameRun::sharesNames(const Batch& batch, const Batch& before) const {
     names.reserve(2 * beforeRows);
     for (std::size_t i = 0; i < beforeRows; ++i) {
         const RowPlan& plan = before.plans[i];
-        if (plan.word)
+        if (plan.outcome)
             continue;
         const std::size_t folder = folderOf(before, i);
         names.insert({folder, plan.oldName()});
@@ -308,7 +338,7 @@ bool RenameRun::sharesNames(const Batch& batch, const Batch& before) const {
     const auto rows = static_cast<std::size_t>(batch.last - batch.first);
     for (std::size_t i = 0; i < rows; ++i) {
         const RowPlan& plan = batch.plans[i];
-        if (!plan.word && names.count({folderOf(batch, i), plan.oldName()}))
+        if (!plan.outcome && names.count({folderOf(batch, i), plan.oldName()}))
             return true;
     }
     return false;
@@ -322,7 +352,7 @@ void RenameRun::identifyBatch(Batch& batch, bool byPath) {
     const auto rows = static_cast<std::size_t>(batch.last - batch.first);
     for (std::size_t i = 0; i < rows; ++i) {
         const RowPlan& plan = batch.plans[i];
-        if (plan.word)
+        if (plan.outcome)
             continue;
         const int row = batch.first + static_cast<int>(i);
         const std::string& directory = directories_.of(row).path;
@@ -346,12 +376,12 @@ void RenameRun::renameRows(const Batch& batch, RenameRunSummary& summary,
     for (std::size_t i = 0; i < rows; ++i) {
         const int row = batch.first + static_cast<int>(i);
         const RowPlan& plan = batch.plans[i];
-        const bool tried = !plan.word;
-        const ResultWord word = finishRow(row, plan, summary);
+        const bool tried = !plan.outcome;
+        const RowOutcome outcome = finishRow(row, plan, summary);
         if (tried)
-            renamed_.push_back(word == &resultword::success);
+            renamed_.push_back(outcome == RowOutcome::Renamed);
         if (RowDone)
-            RowDone(row, plan, word);
+            RowDone(row, plan, outcome);
         if (progress)
             progress(row);
     }
@@ -493,18 +523,19 @@ void RenameRun::shareInodes() {
     }
 }
 
-ResultWord RenameRun::finishRow(int row, const RowPlan& plan, RenameRunSummary& summary) {
-    ResultWord word = plan.word;
-    if (!word)
-        word = resultWordFor(renameKeepingAttributes(row, plan));
-    if (word == &resultword::success)
+RowOutcome RenameRun::finishRow(int row, const RowPlan& plan, RenameRunSummary& summary) {
+    const RowOutcome outcome =
+        plan.outcome ? *plan.outcome : outcomeFor(renameKeepingAttributes(row, plan));
+    if (outcome == RowOutcome::Renamed)
         ++summary.renamed;
-    else if (word != &resultword::unchanged)
-        summary.failures += failureLine(plan.oldPath, plan.newPath, word->text());
-    list_.setCell(RenameList::Result, row, word->text());
-    if (word == &resultword::success)
+    else if (isFailure(outcome)) {
+        ++summary.failed;
+        summary.failures += failureLine(plan.oldPath, plan.newPath, resultWordOf(outcome).text());
+    }
+    list_.setCell(RenameList::Result, row, resultWordOf(outcome).text());
+    if (outcome == RowOutcome::Renamed)
         list_.setCell(RenameList::OldName, row, list_.getCell(RenameList::NewName, row));
-    return word;
+    return outcome;
 }
 
 // Where a read-only file cannot be renamed, the mark is lifted for the rename

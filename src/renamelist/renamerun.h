@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -34,6 +35,30 @@ inline constexpr CoreText sameFileLink{"失败,同一文件的硬链接",
                                        "Failed: hard link to the same file"};
 } // namespace resultword
 using ResultWord = const CoreText*;
+
+// What became of one row in a run, or would in a check. Every decision (count,
+// failure list, exit status) is made on this value: the words above follow the
+// user's language, so a word read back could mean anything. A word is made
+// from the outcome only where it is shown or written into the result column.
+enum class RowOutcome : std::uint8_t {
+    Unchanged,
+    Renamed,
+    TargetExists,
+    SourceMissing,
+    AccessDenied,
+    ReadOnly,
+    InvalidName,
+    CannotRename,
+    DiskFull,
+    SameFileLink,
+};
+
+RowOutcome outcomeFor(FsStatus status);
+const CoreText& resultWordOf(RowOutcome outcome);
+// Neither renamed nor left as it was: the row goes into the failure list.
+constexpr bool isFailure(RowOutcome outcome) {
+    return outcome != RowOutcome::Renamed && outcome != RowOutcome::Unchanged;
+}
 
 ResultWord resultWordFor(FsStatus status);
 
@@ -70,10 +95,10 @@ private:
 // A new file name must stay a plain name inside the file's own directory.
 bool isPlainFileName(std::string_view fileName);
 
-// What the run makes of one row before it reaches the file system: either a
-// result word already, or the two paths to try.
+// What the run makes of one row before it reaches the file system: either its
+// outcome already, or the two paths to try.
 struct RowPlan {
-    ResultWord word = nullptr; // none: rename oldPath to newPath
+    std::optional<RowOutcome> outcome; // none: rename oldPath to newPath
     std::string oldPath;
     std::string newPath;
     std::size_t directoryLength = 0; // the directory's part of both paths, as typed
@@ -86,6 +111,7 @@ void planRow(const RenameList& list, int row, RowPlan& plan);
 
 struct RenameRunSummary {
     int renamed = 0;
+    int failed = 0;       // rows in the failure list
     std::string failures; // the failure lines of this run, in row order
     // The journal could not be written: the run stopped before this row, which
     // and every row below it were left as they were. 0 when the run finished.
@@ -108,10 +134,10 @@ public:
               int batchRows = defaultBatchRows);
     RenameRunSummary run(const Progress& progress = {});
 
-    // Told each row's word as soon as the row is done, with the paths the row
-    // named before the run (empty for a row the run did not try), so a front
-    // end can report a row without keeping a copy of the whole list.
-    std::function<void(int row, const RowPlan& plan, ResultWord word)> RowDone;
+    // Told each row's outcome as soon as the row is done, with the paths the
+    // row named before the run (empty for a row the run did not try), so a
+    // front end can report a row without keeping a copy of the whole list.
+    std::function<void(int row, const RowPlan& plan, RowOutcome outcome)> RowDone;
 
 private:
     // One batch of rows on its way from plan to journal to renames.
@@ -139,7 +165,7 @@ private:
     // eachRow(add) calls add(row) for each of the count rows listed in owner.
     template <typename EachRow>
     void listFolder(std::size_t owner, std::size_t count, const EachRow& eachRow);
-    ResultWord finishRow(int row, const RowPlan& plan, RenameRunSummary& summary);
+    RowOutcome finishRow(int row, const RowPlan& plan, RenameRunSummary& summary);
     FsStatus renameKeepingAttributes(int row, const RowPlan& plan);
 
     RenameList& list_;

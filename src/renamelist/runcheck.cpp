@@ -326,7 +326,7 @@ RunPrediction predictRun(const RenameList& list, RenameFileSystem& fileSystem) {
     // run would rename in.
     const std::unique_ptr<RenameSession> session = fileSystem.openSession();
     RunCheck check(fileSystem, *session, list, directories);
-    prediction.words.resize(static_cast<std::size_t>(std::max(list.RowCount(), 1)));
+    prediction.outcomes.resize(static_cast<std::size_t>(std::max(list.RowCount(), 1)));
     RowPlan plan;
     RowPlan next;
     if (list.RowCount() > 1)
@@ -337,24 +337,25 @@ RunPrediction predictRun(const RenameList& list, RenameFileSystem& fileSystem) {
         std::swap(plan, next);
         if (row + 1 < list.RowCount()) {
             planRow(list, row + 1, next);
-            if (!next.word)
+            if (!next.outcome)
                 check.prefetch(directories.of(row + 1).path, next.oldName(), next.newName());
         }
-        ResultWord word = plan.word;
+        std::optional<RowOutcome> outcome = plan.outcome;
         const ResolvedDirectory& directory = directories.of(row);
-        if (!word && directory.status != FsStatus::Ok)
-            word = resultWordFor(directory.status);
-        if (!word) {
+        if (!outcome && directory.status != FsStatus::Ok)
+            outcome = outcomeFor(directory.status);
+        if (!outcome) {
             oldPath.assign(directory.path).append(plan.oldName());
             newPath.assign(directory.path).append(plan.newName());
-            word = resultWordFor(check.rename(oldPath, newPath));
+            outcome = outcomeFor(check.rename(oldPath, newPath));
         }
-        prediction.words[static_cast<std::size_t>(row)] = word->text();
-        if (word == &resultword::success)
+        prediction.outcomes[static_cast<std::size_t>(row)] = *outcome;
+        if (*outcome == RowOutcome::Renamed)
             ++prediction.renamed;
-        else if (word != &resultword::unchanged) {
+        else if (isFailure(*outcome)) {
             ++prediction.failed;
-            prediction.failures += failureLine(plan.oldPath, plan.newPath, word->text());
+            prediction.failures +=
+                failureLine(plan.oldPath, plan.newPath, resultWordOf(*outcome).text());
         }
     }
     return prediction;

@@ -3,6 +3,7 @@
 
 #include "global/coretext.h"
 #include "platform/renamefilesystem.h"
+#include "renamelist/renamerun.h"
 
 #include <string>
 #include <string_view>
@@ -13,12 +14,16 @@ namespace quorbel {
 class RenameList;
 
 struct RunPrediction {
-    // The result word the run would write into each row, as written; words[0]
-    // is unused.
-    std::vector<std::string_view> words;
+    // What the run would make of each row; outcomes[0] is unused.
+    std::vector<RowOutcome> outcomes;
     int renamed = 0;      // rows that would get "成功"
     int failed = 0;       // rows that would fail
     std::string failures; // the failure lines the run would write
+
+    // The result word the run would write into the row.
+    std::string_view word(int row) const {
+        return resultWordOf(outcomes[static_cast<std::size_t>(row)]).text();
+    }
 };
 
 // Predicts the rename run row by row, in its own order, without touching a

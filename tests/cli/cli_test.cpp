@@ -130,6 +130,38 @@ TEST(Cli, QuietPrintsFailuresOnly) {
     EXPECT_EQ(result.err, "");
 }
 
+// Whether a row failed is the run's own judgement, never its word read back:
+// in either language, run or check, -q keeps the same rows and the exit status
+// is the same.
+TEST(Cli, QuietRowsAndExitStatusDoNotDependOnTheLanguage) {
+    struct Language {
+        Environment environment;
+        std::string taken;
+    };
+    const Language languages[] = {{{{"LANG", "zh_CN.UTF-8"}}, "失败,文件重复"},
+                                  {{{"LC_ALL", "C"}}, "Failed: file exists"}};
+    for (const Language& language : languages) {
+        for (const bool check : {true, false}) {
+            SCOPED_TRACE(language.taken + (check ? " check" : " run"));
+            const Names quiet = check ? Names{"-q", "--check"} : Names{"-q"};
+            auto with = [&quiet](Names arguments) {
+                arguments.insert(arguments.begin(), quiet.begin(), quiet.end());
+                return arguments;
+            };
+            TempDir dir;
+            touchFiles(dir.path(), {"a.jpg", "b.jpg", "B02.jpg", "c.jpg"});
+            const CliResult failing = runQuorbelCli(with({"--number", "a.jpg", "b.jpg"}),
+                                                    dir.path(), {}, language.environment);
+            EXPECT_EQ(failing.status, 1);
+            EXPECT_EQ(failing.out, "2\tb.jpg\tB02.jpg\t" + language.taken + "\n");
+            const CliResult clean = runQuorbelCli(with({"--number", "--start", "3", "c.jpg"}),
+                                                  dir.path(), {}, language.environment);
+            EXPECT_EQ(clean.status, 0) << clean.err;
+            EXPECT_EQ(clean.out, "");
+        }
+    }
+}
+
 struct MappingCase {
     const char* name;
     const char* workbook;

@@ -73,7 +73,7 @@ std::vector<std::string> wordsOf(const RenameList& list) {
 
 struct Outcome {
     std::vector<std::string> words;
-    std::vector<std::string_view> predicted;
+    std::vector<RowOutcome> predicted;
     std::string failures;
     Files after;
 };
@@ -83,7 +83,7 @@ Outcome runWith(RenameFileSystem& fileSystem, const Files& before, const std::ve
     create(root.path(), before);
     RenameList list = listOf(root.prefix(), rows);
     Outcome outcome;
-    outcome.predicted = predictRun(list, fileSystem).words;
+    outcome.predicted = predictRun(list, fileSystem).outcomes;
     outcome.predicted.erase(outcome.predicted.begin());
     const RenameRunSummary summary = RenameRun(list, fileSystem).run();
     outcome.words = wordsOf(list);

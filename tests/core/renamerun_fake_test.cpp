@@ -68,6 +68,7 @@ struct FaultCase {
     const char* name;
     FsStatus status;
     const char* word;
+    RowOutcome outcome;
 };
 
 class RenameRunFault : public ::testing::TestWithParam<FaultCase> {};
@@ -77,22 +78,35 @@ TEST_P(RenameRunFault, RowGetsTheRealReasonAndAFailureLine) {
     fake.answers["/d/b.jpg"] = GetParam().status;
     RenameList list = emptyList();
     addRow(list, "a", "b");
-    const RenameRunSummary summary = RenameRun(list, fake).run();
+    RenameRun run(list, fake);
+    std::vector<RowOutcome> told;
+    run.RowDone = [&told](int, const RowPlan&, RowOutcome outcome) { told.push_back(outcome); };
+    const RenameRunSummary summary = run.run();
+    EXPECT_EQ(told, std::vector<RowOutcome>{GetParam().outcome});
     EXPECT_EQ(list.getCell(RenameList::Result, 1), GetParam().word);
     EXPECT_EQ(list.getCell(RenameList::OldName, 1), "a");
     EXPECT_EQ(summary.renamed, 0);
+    EXPECT_EQ(summary.failed, 1);
     EXPECT_EQ(summary.failures,
               std::string("/d/a.jpg-->/d/b.jpg 原因:") + GetParam().word + "\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Statuses, RenameRunFault,
-    ::testing::Values(FaultCase{"TargetExists", FsStatus::TargetExists, "失败,文件重复"},
-                      FaultCase{"SourceMissing", FsStatus::SourceMissing, "失败,文件不存在"},
-                      FaultCase{"AccessDenied", FsStatus::AccessDenied, "失败,没有权限"},
-                      FaultCase{"ReadOnlyFileSystem", FsStatus::ReadOnlyFileSystem, "失败,只读"},
-                      FaultCase{"InvalidName", FsStatus::InvalidName, "失败,名称无效"},
-                      FaultCase{"Refused", FsStatus::Refused, "失败,无法改名"}),
+    ::testing::Values(
+        FaultCase{"TargetExists", FsStatus::TargetExists, "失败,文件重复",
+                  RowOutcome::TargetExists},
+        FaultCase{"SourceMissing", FsStatus::SourceMissing, "失败,文件不存在",
+                  RowOutcome::SourceMissing},
+        FaultCase{"AccessDenied", FsStatus::AccessDenied, "失败,没有权限",
+                  RowOutcome::AccessDenied},
+        FaultCase{"ReadOnlyFileSystem", FsStatus::ReadOnlyFileSystem, "失败,只读",
+                  RowOutcome::ReadOnly},
+        FaultCase{"InvalidName", FsStatus::InvalidName, "失败,名称无效", RowOutcome::InvalidName},
+        FaultCase{"DiskFull", FsStatus::DiskFull, "失败,磁盘已满", RowOutcome::DiskFull},
+        FaultCase{"SameFileLink", FsStatus::SameFileLink, "失败,同一文件的硬链接",
+                  RowOutcome::SameFileLink},
+        FaultCase{"Refused", FsStatus::Refused, "失败,无法改名", RowOutcome::CannotRename}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 TEST(RenameRunCalls, OnlyChangedPlainNamesReachTheFileSystemOncePerRow) {
@@ -105,10 +119,17 @@ TEST(RenameRunCalls, OnlyChangedPlainNamesReachTheFileSystemOncePerRow) {
     addRow(list, "b", "..", "");
     addRow(list, "c", "x");
     addRow(list, "d", "y");
-    const RenameRunSummary summary = RenameRun(list, fake).run();
+    RenameRun run(list, fake);
+    std::vector<RowOutcome> told;
+    run.RowDone = [&told](int, const RowPlan&, RowOutcome outcome) { told.push_back(outcome); };
+    const RenameRunSummary summary = run.run();
     EXPECT_EQ(fake.calls,
               (std::vector<std::string>{"rename /d/c.jpg /d/x.jpg", "rename /d/d.jpg /d/y.jpg"}));
+    EXPECT_EQ(told, (std::vector<RowOutcome>{RowOutcome::Unchanged, RowOutcome::Unchanged,
+                                             RowOutcome::InvalidName, RowOutcome::CannotRename,
+                                             RowOutcome::AccessDenied, RowOutcome::Renamed}));
     EXPECT_EQ(summary.renamed, 1);
+    EXPECT_EQ(summary.failed, 3);
     EXPECT_EQ(list.getCell(RenameList::OldName, 6), "y");
 }
 

@@ -46,8 +46,7 @@ std::set<std::string> expectPredictionEqualsRun(RenameList& list, RenameFileSyst
     const RenameRunSummary summary = RenameRun(list, fileSystem).run();
     std::set<std::string> seen;
     for (int row = 1; row < list.RowCount(); ++row) {
-        EXPECT_EQ(prediction.words[static_cast<std::size_t>(row)],
-                  list.getCell(RenameList::Result, row))
+        EXPECT_EQ(prediction.word(row), list.getCell(RenameList::Result, row))
             << context << " row " << row;
         seen.insert(list.getCell(RenameList::Result, row));
     }

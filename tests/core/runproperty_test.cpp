@@ -140,8 +140,7 @@ TEST(RunProperty, PredictionEqualsRunAndUndoRestoresEverything) {
             store.settle(journal->path(), summary.renamed > 0);
         }
         for (int row = 1; row < list.RowCount(); ++row) {
-            EXPECT_EQ(prediction.words[static_cast<std::size_t>(row)],
-                      list.getCell(RenameList::Result, row))
+            EXPECT_EQ(prediction.word(row), list.getCell(RenameList::Result, row))
                 << context << " row " << row;
             seen.insert(list.getCell(RenameList::Result, row));
         }
