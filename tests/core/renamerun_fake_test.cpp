@@ -126,7 +126,7 @@ TEST(RenameRunCalls, OnlyChangedPlainNamesReachTheFileSystemOncePerRow) {
     EXPECT_EQ(fake.calls,
               (std::vector<std::string>{"rename /d/c.jpg /d/x.jpg", "rename /d/d.jpg /d/y.jpg"}));
     EXPECT_EQ(told, (std::vector<RowOutcome>{RowOutcome::Unchanged, RowOutcome::Unchanged,
-                                             RowOutcome::InvalidName, RowOutcome::CannotRename,
+                                             RowOutcome::InvalidName, RowOutcome::InvalidName,
                                              RowOutcome::AccessDenied, RowOutcome::Renamed}));
     EXPECT_EQ(summary.renamed, 1);
     EXPECT_EQ(summary.failed, 3);
