@@ -11,7 +11,9 @@
 namespace quorbel {
 
 RenameListModel::RenameListModel(RenameList& list, QObject* parent)
-    : QAbstractTableModel(parent), list_(list), rowIndicator_(rowIndicatorPixmap()) {
+    : QAbstractTableModel(parent), list_(list), rowIndicator_(rowIndicatorPixmap()),
+      font_(QStringLiteral("Tahoma")), shownCurrent_(list.currentCell()) {
+    font_.setPixelSize(11);
     list_.setObserver(this);
 }
 
@@ -48,11 +50,8 @@ QVariant RenameListModel::data(const QModelIndex& index, int role) const {
         return cellBackground(column, row);
     case Qt::ForegroundRole:
         return cellForeground(column, row);
-    case Qt::FontRole: {
-        QFont font(QStringLiteral("Tahoma"));
-        font.setPixelSize(11);
-        return font;
-    }
+    case Qt::FontRole:
+        return font_;
     default:
         return {};
     }
@@ -118,14 +117,28 @@ void RenameListModel::rowCountAboutToChange() {
 
 void RenameListModel::rowCountChanged() {
     endResetModel();
+    // The reset redrew everything, the current cell included.
+    shownCurrent_ = list_.currentCell();
 }
 
+// The highlight and the row indicator follow the current cell: only the cell
+// left, the cell entered and the indicators of their rows change their look.
 void RenameListModel::currentCellChanged() {
-    // The highlight and the row indicator follow the current cell.
-    if (list_.RowCount() > 1)
-        emit dataChanged(index(0, 0), index(list_.RowCount() - 2, RenameList::ColCount - 1),
-                         {Qt::BackgroundRole, Qt::ForegroundRole, Qt::DecorationRole});
+    const CellCoord now = list_.currentCell();
+    repaintCurrentLook(shownCurrent_);
+    repaintCurrentLook(now);
+    shownCurrent_ = now;
     emit currentCellMoved();
+}
+
+void RenameListModel::repaintCurrentLook(CellCoord cell) {
+    if (cell.row < 1 || cell.row >= list_.RowCount() || cell.column < 0 ||
+        cell.column >= RenameList::ColCount)
+        return;
+    const QModelIndex at = indexOfCell(cell.column, cell.row);
+    emit dataChanged(at, at, {Qt::BackgroundRole, Qt::ForegroundRole});
+    const QModelIndex indicator = indexOfCell(RenameList::Indicator, cell.row);
+    emit dataChanged(indicator, indicator, {Qt::DecorationRole});
 }
 
 } // namespace quorbel

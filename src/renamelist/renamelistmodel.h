@@ -4,6 +4,7 @@
 #include "renamelist/renamelist.h"
 
 #include <QAbstractTableModel>
+#include <QFont>
 #include <QPixmap>
 
 namespace quorbel {
@@ -37,9 +38,14 @@ private:
     void currentCellChanged() override;
     QVariant cellBackground(int column, int row) const;
     QVariant cellForeground(int column, int row) const;
+    void repaintCurrentLook(CellCoord cell);
 
     RenameList& list_;
     QPixmap rowIndicator_;
+    QFont font_;
+    // The current cell as the view last drew it, so a move repaints only the
+    // cell left and the cell entered.
+    CellCoord shownCurrent_;
 };
 
 } // namespace quorbel
