@@ -246,14 +246,8 @@ void RenameRun::runInTurn(RenameRunSummary& summary, const Progress& progress) {
 // helper looks at the files of the next and prepares its journal records, so
 // the renames wait for neither. The order on the disk stays that of the run in
 // turn: a batch's records are written only after the outcome of the one
-// before, and before any of its own renames.
-//
-// A file is looked at by its path, at most one batch ahead of its rename. What
-// the batch being renamed can change is a name it renames from or to, or the
-// path through a folder it renames; a batch that shares an old name with the
-// one before it, or follows one that moves a folder, is looked at only once
-// that one is done, as the run in turn would. Either way every identity is
-// taken after all renames that could change it and before the file's own.
+// before, and before any of its own renames. When a batch may be looked at
+// early is decided in prepareAfter, and only there.
 void RenameRun::runAlongside(RenameRunSummary& summary, const Progress& progress) {
     Batch batches[2];
     HelperThread helper; // after the batches: it is stopped before they go
@@ -293,7 +287,26 @@ void RenameRun::runAlongside(RenameRunSummary& summary, const Progress& progress
     journal_->finish();
 }
 
-// On the helper, while before is being renamed.
+// The look-ahead's invariant. Every identity the journal records is taken
+// after all renames that could change which file its path names, and before
+// that file's own rename; undo moves a file back only where the file at the
+// new name is the one recorded, so an identity taken too early could move back
+// a file the run never moved.
+//
+// The run in turn keeps it by looking at each batch just before renaming it.
+// Alongside, this runs on the helper while `before` is being renamed, and a
+// file is looked at by its path through its folder as resolved at the start.
+// A rename of `before` can change what such a path names in two ways only: it
+// renames from or to that very name in that folder, or it renames a folder the
+// path goes through. So `batch` is looked at early unless
+//   - `before` renames a folder (its identities, taken before its renames,
+//     tell), or
+//   - a row of `batch` renames from a name that a row of `before` renames from
+//     or to, in the same folder however it is spelt (sharesNames);
+// otherwise it is deferred and looked at on the run's own thread once
+// `before` is done, as in turn. The helper holds one job at a time and the
+// run waits for it before posting the next, so no file is ever looked at more
+// than one batch ahead of its rename.
 void RenameRun::prepareAfter(Batch& batch, const Batch& before) {
     batch.deferred = before.movesFolder || sharesNames(batch, before);
     if (batch.deferred)

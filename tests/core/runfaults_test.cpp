@@ -11,9 +11,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,14 +47,67 @@ Snapshot snapshot(const fs::path& directory) {
 // Stands for the program dying at an exact point: nothing after it runs.
 struct Killed {};
 
+// Holds the run's renames until its helper thread has looked at every file it
+// will look at beside them, so the helper is as far ahead as it can ever get,
+// on any machine, with no sleep. How many files the helper looks at beside
+// each batch is learnt from a first run: which batches it may look at early
+// depends on the rows alone, never on timing.
+class LookAheadLatch {
+public:
+    // A batch's records are about to be written: its renames follow, and the
+    // helper's looks from now on are at the batch after it.
+    void batchBegins() {
+        const std::lock_guard lock(mutex_);
+        ++batch_;
+    }
+    void looked() {
+        if (std::this_thread::get_id() == runThread_)
+            return;
+        const std::lock_guard lock(mutex_);
+        ++looks_[batch_];
+        changed_.notify_all();
+    }
+    void beforeRename() {
+        if (std::this_thread::get_id() != runThread_ || !latched_)
+            return;
+        std::unique_lock lock(mutex_);
+        const bool ahead = changed_.wait_for(
+            lock, std::chrono::seconds(30), [this] { return looks_[batch_] >= expected_[batch_]; });
+        EXPECT_TRUE(ahead) << "the helper never looked at the files it did in the first run";
+    }
+    // What the first run saw becomes what every later run waits for.
+    void latchAsRecorded() {
+        const std::lock_guard lock(mutex_);
+        expected_ = looks_;
+        looks_.clear();
+        batch_ = 0;
+        latched_ = true;
+    }
+    int looksAhead() const {
+        int looks = 0;
+        for (const auto& [batch, count] : looks_)
+            looks += count;
+        return looks;
+    }
+
+private:
+    const std::thread::id runThread_ = std::this_thread::get_id();
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int batch_ = 0;
+    std::map<int, int> looks_;
+    std::map<int, int> expected_;
+    bool latched_ = false;
+};
+
 // Counts every call the run makes to the file system and dies at the chosen one,
 // before it reaches the disk. Alongside, the run looks at the files of its
 // next batch from its helper thread, so the call that dies may be the
 // helper's while the renames go on.
 class DyingFileSystem : public RenameFileSystem {
 public:
-    explicit DyingFileSystem(long dieAt, bool alongside = false)
-        : dieAt_(dieAt), alongside_(alongside) {}
+    explicit DyingFileSystem(long dieAt, bool alongside = false, LookAheadLatch* latch = nullptr)
+        : dieAt_(dieAt), alongside_(alongside), latch_(latch) {}
 
     bool renameNeedsWritable() const override { return inner_.renameNeedsWritable(); }
     bool identifiesAlongside() const override { return alongside_; }
@@ -66,7 +121,8 @@ public:
     }
     FsStatus renameNoReplace(const std::string& from, const std::string& to) override {
         step();
-        std::this_thread::sleep_for(renameDelay);
+        if (latch_)
+            latch_->beforeRename();
         return inner_.renameNoReplace(from, to);
     }
     DirectoryListing listDirectory(const std::string& directory) override {
@@ -83,11 +139,11 @@ public:
     }
     std::optional<FileIdentity> identify(const std::string& path) override {
         step();
+        if (latch_)
+            latch_->looked();
         return inner_.identify(path);
     }
     long calls() const { return calls_; }
-    // Slow renames leave the helper all the time it needs to look ahead.
-    std::chrono::milliseconds renameDelay{0};
 
 private:
     void step() {
@@ -97,6 +153,7 @@ private:
     PosixFileSystem inner_;
     long dieAt_;
     bool alongside_;
+    LookAheadLatch* latch_;
     std::atomic<long> calls_ = 0;
 };
 
@@ -138,9 +195,15 @@ enum class WriteFault {
 // made by writing it whole and cutting the file back, as the disk would hold it.
 class FaultyJournal : public RunJournal {
 public:
-    FaultyJournal(JournalFile& journal, long faultAt, WriteFault fault)
-        : journal_(journal), faultAt_(faultAt), fault_(fault) {}
+    FaultyJournal(JournalFile& journal, long faultAt, WriteFault fault,
+                  LookAheadLatch* latch = nullptr)
+        : journal_(journal), faultAt_(faultAt), fault_(fault), latch_(latch) {}
 
+    bool beginPrepared() override {
+        if (latch_)
+            latch_->batchBegins();
+        return RunJournal::beginPrepared();
+    }
     bool beginBatch(const std::vector<Rename>& renames) override {
         return write([&] { return journal_.beginBatch(renames); });
     }
@@ -170,6 +233,7 @@ private:
     JournalFile& journal_;
     long faultAt_;
     WriteFault fault_;
+    LookAheadLatch* latch_;
     long writes_ = 0;
 };
 
@@ -225,14 +289,14 @@ struct Scenario {
     // The run with its journal, through the given file system and journal
     // faults; a death leaves everything as the dead program would.
     void run(RenameFileSystem& fileSystem, long journalFaultAt, WriteFault fault,
-             long* journalWrites = nullptr) {
+             long* journalWrites = nullptr, LookAheadLatch* latch = nullptr) {
         bool busy = false;
         std::string error;
         const auto lock = store.lock(busy, error);
         ASSERT_TRUE(lock) << error;
         const auto journal = store.start(*lock, error);
         ASSERT_TRUE(journal) << error;
-        FaultyJournal faulty(*journal, journalFaultAt, fault);
+        FaultyJournal faulty(*journal, journalFaultAt, fault, latch);
         try {
             const RenameRunSummary summary = RenameRun(list, fileSystem, &faulty, 4).run();
             store.settle(journal->path(), summary.renamed > 0);
@@ -320,10 +384,18 @@ TEST(RunFaults, DeathBeforeAnyFileSystemCallIsUndoneCompletely) {
 // takes a name freed and filled before it, so every identity must still be
 // of the file the rename then moved.
 TEST(RunFaults, FilesLookedAtAlongsideAreTheFilesRenamed) {
+    LookAheadLatch latch;
+    {
+        Scenario first(8);
+        DyingFileSystem recording(-1, true, &latch);
+        first.run(recording, -1, WriteFault::None, nullptr, &latch);
+    }
+    // Some batches are looked at early, or the test would prove nothing.
+    EXPECT_GT(latch.looksAhead(), 0);
+    latch.latchAsRecorded();
     Scenario whole(8);
-    DyingFileSystem alongside(-1, true);
-    alongside.renameDelay = std::chrono::milliseconds(5);
-    whole.run(alongside, -1, WriteFault::None);
+    DyingFileSystem alongside(-1, true, &latch);
+    whole.run(alongside, -1, WriteFault::None, nullptr, &latch);
     expectEachRenameNamesTheFileItMoved(whole.store.read(whole.store.runs().front().path).contents,
                                         inodesByPath(whole.files.prefix(), whole.before));
     whole.expectUndoneCompletely("whole run");
@@ -334,37 +406,46 @@ TEST(RunFaults, FilesLookedAtAlongsideAreTheFilesRenamed) {
 // helper must not look at that file before the swap, or the journal would
 // name the file of the folder that moved away.
 TEST(RunFaults, FilesBehindAFolderRenamedInTheBatchBeforeAreLookedAtAfterIt) {
-    TempDir files;
-    TempDir state;
-    JournalStore store(state.prefix() + "quorbel");
-    fs::create_directory(files.path() / "d1");
-    fs::create_directory(files.path() / "d2");
-    files.write("d1/f.t", "one");
-    files.write("d2/f.t", "two");
-    const ino_t two = snapshot(files.path() / "d2").at("f.t").second;
-    RenameList list;
-    list.fill({files.prefix() + "d1", files.prefix() + "d2", files.prefix() + "tmp",
-               files.prefix() + "d1/f.t"},
-              posixPathRule);
-    for (const auto& [row, name] : {std::pair{1, "tmp"}, {2, "d1"}, {3, "d2"}, {4, "g"}})
-        list.setCell(RenameList::NewName, row, name);
-    DyingFileSystem alongside(-1, true);
-    alongside.renameDelay = std::chrono::milliseconds(20);
-    {
-        bool busy = false;
-        std::string error;
-        const auto lock = store.lock(busy, error);
-        const auto journal = lock ? store.start(*lock, error) : nullptr;
-        ASSERT_TRUE(journal) << error;
-        RenameRun(list, alongside, journal.get(), 3).run();
-    }
-    EXPECT_EQ(files.read("d1/g.t"), "two");
-    const JournalContents contents = store.read(store.runs().front().path).contents;
+    struct Swap {
+        TempDir files;
+        TempDir state;
+        JournalStore store{state.prefix() + "quorbel"};
+        ino_t two = 0;
+
+        void run(LookAheadLatch& latch) {
+            fs::create_directory(files.path() / "d1");
+            fs::create_directory(files.path() / "d2");
+            files.write("d1/f.t", "one");
+            files.write("d2/f.t", "two");
+            two = snapshot(files.path() / "d2").at("f.t").second;
+            RenameList list;
+            list.fill({files.prefix() + "d1", files.prefix() + "d2", files.prefix() + "tmp",
+                       files.prefix() + "d1/f.t"},
+                      posixPathRule);
+            for (const auto& [row, name] : {std::pair{1, "tmp"}, {2, "d1"}, {3, "d2"}, {4, "g"}})
+                list.setCell(RenameList::NewName, row, name);
+            DyingFileSystem alongside(-1, true, &latch);
+            bool busy = false;
+            std::string error;
+            const auto lock = store.lock(busy, error);
+            const auto journal = lock ? store.start(*lock, error) : nullptr;
+            ASSERT_TRUE(journal) << error;
+            FaultyJournal latched(*journal, -1, WriteFault::None, &latch);
+            RenameRun(list, alongside, &latched, 3).run();
+        }
+    };
+    LookAheadLatch latch;
+    Swap().run(latch);
+    latch.latchAsRecorded();
+    Swap s;
+    s.run(latch);
+    EXPECT_EQ(s.files.read("d1/g.t"), "two");
+    const JournalContents contents = s.store.read(s.store.runs().front().path).contents;
     ASSERT_EQ(contents.entries.size(), 4u);
-    EXPECT_EQ(contents.entries.back().inode, two);
-    EXPECT_EQ(undoLastRun(store, posixFileSystem()).summary.failures, "");
-    EXPECT_EQ(files.read("d1/f.t"), "one");
-    EXPECT_EQ(files.read("d2/f.t"), "two");
+    EXPECT_EQ(contents.entries.back().inode, s.two);
+    EXPECT_EQ(undoLastRun(s.store, posixFileSystem()).summary.failures, "");
+    EXPECT_EQ(s.files.read("d1/f.t"), "one");
+    EXPECT_EQ(s.files.read("d2/f.t"), "two");
 }
 
 // The program dies before each journal write, or in the middle of it; or the
