@@ -28,18 +28,11 @@ done
 packaging_paths=(debian data scripts/setup.sh scripts/check-deb.sh ':(glob)**/CMakeLists.txt' ':(glob)**/*.cmake'
     ':(glob)**/*.h2m' ':(glob)**/*.in')
 
-changed_since_main() {
-    cd "$here"
-    local main base
-    main=$(git rev-parse -q --verify main || git rev-parse -q --verify origin/main) || return 0
-    base=$(git merge-base HEAD "$main") || return 0
-    [ "$base" != "$(git rev-parse HEAD)" ] || base=$(git rev-parse -q --verify 'HEAD^') || return 0
-    # Committed changes since the base, and what is not committed yet.
-    [ -n "$(git diff --name-only "$base" -- "${packaging_paths[@]}")" ] ||
-        [ -n "$(git ls-files --others --exclude-standard -- "${packaging_paths[@]}")" ]
-}
+# shellcheck source=scripts/since-main.sh
+. "$here/scripts/since-main.sh"
 
-if [ $if_changed -eq 1 ] && git -C "$here" rev-parse -q HEAD >/dev/null 2>&1 && ! changed_since_main; then
+if [ $if_changed -eq 1 ] && git -C "$here" rev-parse -q HEAD >/dev/null 2>&1 &&
+    ! changed_since_main "${packaging_paths[@]}"; then
     echo "check-deb: nothing that makes the package changed since main; no package build"
     exit 0
 fi

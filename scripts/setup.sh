@@ -32,11 +32,16 @@ test_packages=(
     desktop-file-utils appstream file
 )
 # Tools of the developers, not of the build: the benchmarks, the screenshots
-# (scripts/screenshots.sh) and the check of the Debian package (scripts/check-deb.sh).
+# (scripts/screenshots.sh), the check of the Debian package (scripts/check-deb.sh),
+# the fuzz targets (clang, and libFuzzer with clang's sanitizer runtimes in
+# libclang-rt-14-dev; scripts/fuzz.sh) and the format check (git clang-format;
+# scripts/check-format.sh). GCC's own sanitizers (scripts/sanitize.sh) come
+# with the compiler.
 tool_packages=(
     libbenchmark-dev
     xvfb xauth
     debhelper lintian
+    clang libclang-rt-14-dev clang-format
 )
 packages=("${build_packages[@]}" "${test_packages[@]}" "${tool_packages[@]}")
 case "${1:-}" in
@@ -67,7 +72,8 @@ if [ ${#missing[@]} -gt 0 ] || ! compgen -G "/var/lib/apt/lists/*_Packages*" >/d
         DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# CI sets QUORBEL_WERROR=ON: a warning in our own code fails the build there.
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORBEL_WERROR="${QUORBEL_WERROR:-OFF}"
 # A build that fails for want of a package says which one, where it can tell.
 cmake --build "$build" -j "$(nproc)" || {
     "$here/scripts/check-packages.sh" "$build" || true
