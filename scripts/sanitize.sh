@@ -34,7 +34,6 @@ asan() {
     (cd "$dir" &&
         QT_QPA_PLATFORM=offscreen \
         ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1 \
-        LSAN_OPTIONS=suppressions=$here/scripts/lsan.supp:print_suppressions=0 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         ctest --output-on-failure -j "$jobs" -E "$not_code")
 }
