@@ -72,26 +72,22 @@ inline constexpr CoreText lineTooLong{"%1 第 %2 行超过路径的最大长度 
                                       "no file renamed"};
 inline constexpr CoreText tooManyRecords{"%1 的行数超过了列表能容纳的,没有换名任何文件",
                                          "%1 holds more lines than a list can; no file renamed"};
-inline constexpr CoreText outputLost {
-    "quorbel-cli: 无法写标准输出(%1);其余的行没有输出,换名照常进行到结束
-    ",
+inline constexpr CoreText outputLost{
+    "quorbel-cli: 无法写标准输出(%1);其余的行没有输出,换名照常进行到结束\n",
     "quorbel-cli: standard output could not be written (%1); the rows after that were not "
-    "printed, and the run went on to its end
-    "};
-        inline constexpr CoreText passedOver {
-        "quorbel-cli: 换名记录 %1 中的文件都已在原处;记为已撤销,继续撤销更早的换名
-        ",
-        "quorbel-cli: every file of the run in %1 was back already; it is marked undone and the "
-        "run before it is undone instead
-        "};
-            inline constexpr CoreText undoLeftFiles {
-            "quorbel-cli: 有文件没有撤销;再次运行 --undo 会重试它们,然后才撤销更早的换名
-            ",
-            "quorbel-cli: some files were not renamed back; the next --undo tries them again "
-            "before "
-            "it goes on to earlier runs
-            "};
-                inline constexpr CoreText seeHelp{"运行 quorbel-cli --help 查看选项。\n",
-                                                  "Run quorbel-cli --help for the options.\n"};
+    "printed, and the run went on to its end\n"};
+inline constexpr CoreText passedOver{
+    "quorbel-cli: 换名记录 %1 中的文件都已在原处,但无法标记为已撤销;跳过它,撤销更早的换名\n",
+    "quorbel-cli: every file of the run in %1 was back already, but its journal could not be "
+    "marked undone; it is passed over and the run before it is undone instead\n"};
+inline constexpr CoreText allBack{
+    "quorbel-cli: 换名记录 %1 中的文件都已在原处;已记为已撤销\n",
+    "quorbel-cli: every file of the run in %1 was back already; it is now marked undone\n"};
+inline constexpr CoreText undoLeftFiles{
+    "quorbel-cli: 有文件没有撤销;再次运行 --undo 会重试它们,然后才撤销更早的换名\n",
+    "quorbel-cli: some files were not renamed back; the next --undo tries them again before "
+    "it goes on to earlier runs\n"};
+inline constexpr CoreText seeHelp{"运行 quorbel-cli --help 查看选项。\n",
+                                  "Run quorbel-cli --help for the options.\n"};
 
-        } // namespace quorbel::clitext
+} // namespace quorbel::clitext

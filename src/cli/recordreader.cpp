@@ -26,6 +26,10 @@ std::string shownName(const std::string& path) {
 RecordBlock readBlock(RecordStream& stream, const std::string& path, const ReadOnce& once,
                       std::size_t& count) {
     RecordBlock block;
+    // The records are views into the text, which must therefore live on the
+    // heap: a short string kept inside the object would move away from its
+    // views when the block is moved.
+    block.text.reserve(sizeof(std::string) * 4);
     std::vector<std::pair<std::size_t, std::size_t>> spans;
     std::string_view record;
     count = 0;

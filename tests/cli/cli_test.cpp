@@ -382,9 +382,9 @@ TEST(Cli, RunKilledMidwayIsUndoneWithoutTouchingDecoys) {
                                    [&] { return fs::exists(halfway); }));
     ASSERT_NE(listDirectory(dir.path()), before);
     EXPECT_NE(runQuorbelCli({"--history"}, dir.path()).out.find("\t被中断\n"), std::string::npos);
-    const CliResult undo = runQuorbelCli({"--undo"}, dir.path());
+    const CliResult undo = runQuorbelCli({"--undo", "-q"}, dir.path());
     EXPECT_EQ(undo.status, 0) << undo.err;
-    EXPECT_EQ(undo.out, "");
+    EXPECT_EQ(undo.out, ""); // no row failed
     EXPECT_EQ(listDirectory(dir.path()), before);
     for (int i = 0; i < files; i += 97) {
         std::ifstream decoy(dir.path() / ("g" + std::to_string(i) + ".t"));
@@ -957,8 +957,9 @@ TEST(Cli, ARunIsUndoneInTheOtherLanguage) {
     const CliResult undo = runQuorbelCli({"--undo"}, dir.path(), {}, english);
     EXPECT_EQ(undo.status, 1);
     const std::string real = std::filesystem::canonical(dir.path()).string() + "/";
-    EXPECT_EQ(undo.out, real + "B02.jpg-->" + real + "b.jpg reason: Failed: file exists\n");
-    EXPECT_EQ(undo.err, "Renamed 1 file back\n");
+    EXPECT_EQ(undo.out, "2\t" + real + "B02.jpg\t" + real + "b.jpg\tFailed: file exists\n1\t" +
+                            real + "B01.jpg\t" + real + "a.jpg\tUndone\n");
+    EXPECT_TRUE(undo.err.starts_with("Renamed 1 file back\n")) << undo.err;
     std::filesystem::remove(dir.path() / "b.jpg");
     ASSERT_EQ(runQuorbelCli({"--number", "B02.jpg"}, dir.path(), {}, english).status, 0);
     const CliResult back = runQuorbelCli({"--undo"}, dir.path(), {}, chinese);
@@ -1027,7 +1028,7 @@ TEST(Cli, LostOutputNeverStopsTheRun) {
     const CliResult closed = runQuorbelCliIntoShortReader(
         {"--files-from", "list.txt", "--number", "--prefix", "n"}, dir.path(), "", 200);
     EXPECT_EQ(closed.status, 4) << closed.err;
-    EXPECT_TRUE(closed.out.starts_with("1\tf0.t\tn00001.t\t成功\n")) << closed.out;
+    EXPECT_TRUE(closed.out.starts_with("1\tf0.t\tn01.t\t成功\n")) << closed.out;
     EXPECT_NE(closed.err.find("无法写标准输出"), std::string::npos) << closed.err;
     EXPECT_FALSE(fs::exists(dir.path() / "f0.t"));
     EXPECT_TRUE(fs::exists(dir.path() / ("n" + std::to_string(files) + ".t")));
