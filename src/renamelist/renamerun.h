@@ -140,6 +140,24 @@ public:
     std::function<void(int row, const RowPlan& plan, RowOutcome outcome)> RowDone;
 
 private:
+    // A file name in one folder (however the folder is spelt), compared with
+    // ASCII letter case folded, as a folder that ignores case compares it.
+    struct FolderName {
+        std::size_t folder;
+        std::string_view name;
+    };
+    struct FolderNameHash {
+        std::size_t operator()(const FolderName& key) const;
+    };
+    struct FolderNameEqual {
+        bool operator()(const FolderName& a, const FolderName& b) const;
+    };
+    struct Identity {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::uint64_t links = 0;
+    };
+
     // One batch of rows on its way from plan to journal to renames.
     struct Batch {
         int first = 0;
@@ -149,15 +167,26 @@ private:
         bool movesFolder = false;                // a row's file is a directory
         // Its files are looked at only once the batch before it is done.
         bool deferred = false;
+        // The renames (by index) whose old name a row above them in the batch
+        // renames from or to: they are journaled with the file that row leaves
+        // there, and looked at again at their turn.
+        std::vector<std::uint32_t> checks;
+        // Which file each name of the batch holds, as the rows above leave it.
+        std::unordered_map<FolderName, Identity, FolderNameHash, FolderNameEqual> names;
     };
 
     void runInTurn(RenameRunSummary& summary, const Progress& progress);
     void runAlongside(RenameRunSummary& summary, const Progress& progress);
     void planBatch(Batch& batch, int first);
     void identifyBatch(Batch& batch, bool byPath);
+    void foreseeBatch(Batch& batch);
     void prepareAfter(Batch& batch, const Batch& before);
+    void prepare(Batch& batch);
     bool sharesNames(const Batch& batch, const Batch& before) const;
-    void renameRows(const Batch& batch, RenameRunSummary& summary, const Progress& progress);
+    // Returns the row the batch stopped before: its last, or the first row
+    // whose file is not the one journaled for it.
+    int renameRows(const Batch& batch, RenameRunSummary& summary, const Progress& progress);
+    bool isJournaledFile(int row, const RowPlan& plan, const JournalRename& rename);
     void placeRow(int row, RowPlan& plan);
     void identify(int row, std::string_view name, JournalRename& rename);
     void shareInodes();
