@@ -137,6 +137,12 @@ for ((k = 0; k < ${#names[@]}; ++k)); do
         'BEGIN { printf "| %s | %.3f | %.3f |\n", name, t / n / 1e9, t / b }'
 done
 
+# COMPARE_ONE_MORE=0 ends here, for the rounds in turn alone.
+if [ "${COMPARE_ONE_MORE:-1}" = 0 ]; then
+    echo "load at the end: $(uptime)"
+    exit 0
+fi
+
 # Peak memory, CPU times and journal size of one more run of each way,
 # printed in full (no --quiet) as a user would run it.
 measure() {

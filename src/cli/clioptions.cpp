@@ -282,19 +282,21 @@ void addRunOptions(CLI::App& app, CliOptions& o) {
         text({"预计每一行的处理结果,不为任何文件换名。\n示例: --check --names new.txt *.seq",
               "Predict every row's result without renaming anything.\n"
               "Example: --check --names new.txt *.seq"}));
-    auto* undo = app.add_flag(
-        "--undo", o.undo,
-        text({"按换名记录撤销最近一次尚未撤销的换名;再次给出时撤销\n它之前的一次。不接受文件。\n"
-              "示例: --undo",
-              "Undo the most recent run not undone yet, from its journal;\n"
-              "given again, the run before it. Takes no files.\n"
-              "Example: --undo"}));
+    auto* undo =
+        app.add_flag("--undo", o.undo,
+                     text({"按换名记录撤销最近一次尚未撤销的换名;再次给出时撤销\n它之前的一次"
+                           "(上次撤销留下的文件先重试)。不接受文件。\n"
+                           "按换名的格式输出每个撤销的文件。示例: --undo",
+                           "Undo the most recent run not undone yet, from its journal;\n"
+                           "given again, the run before it (after retrying the files the\n"
+                           "last undo left). Prints each file as a run prints its rows.\n"
+                           "Takes no files.  Example: --undo"}));
     auto* history = app.add_flag(
         "--history", o.history,
-        text({"列出保留的换名,最新的在前: 序号、时间、文件夹、\n换名的文件数,以及是否已撤销。"
+        text({"列出保留的换名,最新的在前: 序号、时间、文件夹、\n换名的文件数,以及是否(部分)已撤销。"
               "  示例: --history",
               "List the kept runs, newest first: number, when, folder,\n"
-              "files renamed, and whether undone.  Example: --history"}));
+              "files renamed, and whether undone (or partly).  Example: --history"}));
     auto* exportTo =
         app.add_option("--export", o.exportPath,
                        text({"换名之后把列表连同每行的处理结果写入 FILE,\n按后缀为 .xls 或 "

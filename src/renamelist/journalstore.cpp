@@ -264,10 +264,11 @@ void JournalStore::settle(const std::string& journal, bool renamedAny) const {
     }
     const std::vector<KeptRun> kept = runs();
     for (std::size_t i = keptRuns; i < kept.size(); ++i) {
-        // A run cut short and never undone stays, however old.
+        // A run cut short and never undone stays, however old; so does one
+        // whose undo left files to try again.
         const JournalRead old = read(kept[i].path);
         const JournalContents& contents = old.contents;
-        if (old.status == JournalReadStatus::Ok &&
+        if (old.status == JournalReadStatus::Ok && !contents.partlyUndone &&
             (contents.finished || contents.closed || contents.undone))
             ::unlink(kept[i].path.c_str());
     }

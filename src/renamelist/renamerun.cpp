@@ -163,7 +163,8 @@ void RunDirectories::resolve(const RenameList& list, RenameFileSystem& fileSyste
 
 RenameRun::RenameRun(RenameList& list, RenameFileSystem& fileSystem, RunJournal* journal,
                      int batchRows)
-    : list_(list), fs_(fileSystem), journal_(journal), batchRows_(std::max(batchRows, 1)) {}
+    : list_(list), fs_(fileSystem), journal_(journal), batchRows_(std::max(batchRows, 1)),
+      growBatches_(batchRows == defaultBatchRows) {}
 
 RenameRunSummary RenameRun::run(const Progress& progress) {
     RenameRunSummary summary;
@@ -227,11 +228,15 @@ void RenameRun::runInTurn(RenameRunSummary& summary, const Progress& progress) {
             foreseeBatch(batch);
         }
         const bool journaled = journal_ && !batch.renames.empty();
+        const Clock::time_point started = Clock::now();
         if (journaled && !journal_->beginBatch(batch.renames)) {
             summary.stoppedAtRow = first;
             return;
         }
+        const Clock::time_point begun = Clock::now();
         first = renameRows(batch, summary, progress);
+        if (journaled)
+            fitBatchToSync(begun - started, Clock::now() - begun);
         // After a failed write nothing more is written: a later record glued to a
         // cut one would make the whole journal fail its check.
         if (journaled && !journal_->endBatch(renamed_)) {
@@ -259,16 +264,20 @@ void RenameRun::runAlongside(RenameRunSummary& summary, const Progress& progress
     prepare(*current);
     for (;;) {
         const bool journaled = !current->renames.empty();
+        const Clock::time_point started = Clock::now();
         if (journaled && !journal_->beginPrepared()) {
             summary.stoppedAtRow = current->first;
             return;
         }
+        const Clock::time_point begun = Clock::now();
         const bool more = current->last < list_.RowCount();
         if (more) {
             planBatch(*next, current->last);
             helper.post([this, next, current] { prepareAfter(*next, *current); });
         }
         const int stop = renameRows(*current, summary, progress);
+        if (journaled)
+            fitBatchToSync(begun - started, Clock::now() - begun);
         const bool ended = !journaled || journal_->endBatch(renamed_);
         if (more)
             helper.wait();
@@ -292,6 +301,14 @@ void RenameRun::runAlongside(RenameRunSummary& summary, const Progress& progress
         std::swap(current, next);
     }
     journal_->finish();
+}
+
+// A sync costs about the same for a batch of any size on a given disk, so
+// larger batches spread it over more renames; they cost memory and put the
+// next batch's look ahead further, so they grow only as far as needed.
+void RenameRun::fitBatchToSync(Clock::duration begin, Clock::duration renames) {
+    if (growBatches_ && batchRows_ < maxBatchRows && begin * 20 > renames)
+        batchRows_ *= 2;
 }
 
 // The look-ahead's invariant. Every identity the journal records is taken

@@ -6,6 +6,7 @@
 #include "renamelist/inodetable.h"
 #include "renamelist/renamejournal.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -127,8 +128,11 @@ public:
     using Progress = std::function<void(int rowsDone)>;
 
     // Rows are renamed in batches; with a journal, each batch is recorded
-    // before any of its renames is tried, in one write.
+    // before any of its renames is tried, in one write and one sync. With the
+    // default size, batches grow up to maxBatchRows while the sync takes more
+    // than a twentieth of the time of the batch's renames.
     static constexpr int defaultBatchRows = 1024;
+    static constexpr int maxBatchRows = 16 * defaultBatchRows;
 
     RenameRun(RenameList& list, RenameFileSystem& fileSystem, RunJournal* journal = nullptr,
               int batchRows = defaultBatchRows);
@@ -187,6 +191,8 @@ private:
     // whose file is not the one journaled for it.
     int renameRows(const Batch& batch, RenameRunSummary& summary, const Progress& progress);
     bool isJournaledFile(int row, const RowPlan& plan, const JournalRename& rename);
+    using Clock = std::chrono::steady_clock;
+    void fitBatchToSync(Clock::duration begin, Clock::duration renames);
     void placeRow(int row, RowPlan& plan);
     void identify(int row, std::string_view name, JournalRename& rename);
     void shareInodes();
@@ -204,6 +210,7 @@ private:
     std::unique_ptr<RenameSession> session_;
     RunJournal* journal_;
     int batchRows_;
+    bool growBatches_; // only from the default size: a size asked for is kept
     RunDirectories directories_;
     // In turn, where many rows rename in one folder, each file's inode comes
     // from one listing of it, taken before the first rename.

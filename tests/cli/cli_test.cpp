@@ -493,15 +493,19 @@ TEST(Cli, DryRunIsTheCheck) {
     }
 }
 
-TEST(Cli, HelpListsEveryResultWord) {
+TEST(Cli, HelpListsEveryResultWordAndExitStatus) {
     const std::string help = runQuorbelCli({"--help"}, fs::temp_directory_path()).out;
     for (const char* word :
          {"成功", "保持不变", "失败,文件重复", "失败,文件不存在", "失败,没有权限", "失败,只读",
           "失败,名称无效", "失败,磁盘已满", "失败,同一文件的硬链接", "失败,无法改名", "已撤销",
-          "失败,不是换名的文件"})
+          "失败,不是换名的文件", "失败,等待另一个文件撤销"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
     EXPECT_NE(help.find("\\xHH"), std::string::npos);
     EXPECT_NE(help.find("--history"), std::string::npos);
+    // Every exit status a script may meet.
+    for (const char* status : {"0 没有失败的行", "1 有失败的行", "2 用法或输入有误",
+                               "3 另一个换名或撤销正在进行", "4 标准输出"})
+        EXPECT_NE(help.find(status), std::string::npos) << status;
 }
 
 // While another run or undo holds the history, neither starts: status 3 (a

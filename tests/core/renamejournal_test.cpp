@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -334,12 +335,42 @@ TEST(JournalHistory, KeepsTheLastRunsAndEveryUnfinishedOne) {
         ASSERT_TRUE(journal);
         if (run != 1)
             journal->finish();
+        // The third run's undo left a file to try again.
+        if (run == 2) {
+            JournalText partly;
+            partly.partlyUndone(0, 1);
+            ASSERT_TRUE(store.append(journal->path(), partly.text()));
+        }
         store.settle(journal->path(), true);
     }
     const std::vector<KeptRun> runs = store.runs();
-    ASSERT_EQ(runs.size(), JournalStore::keptRuns + 1);
+    ASSERT_EQ(runs.size(), JournalStore::keptRuns + 2);
     EXPECT_EQ(runs.front().number, total);
+    EXPECT_EQ(runs[runs.size() - 2].number, 3u);
     EXPECT_EQ(runs.back().number, 2u);
+}
+
+// A last line cut short by a write that stopped (a kill, a full disk) is cut
+// off before the next record is appended: the journal still reads whole, and
+// the record counts.
+TEST(JournalHistory, AppendCutsATornLastLineOff) {
+    TempDir dir;
+    const JournalStore store(dir.prefix() + "quorbel");
+    auto journal = startRun(store);
+    ASSERT_TRUE(journal);
+    ASSERT_TRUE(journal->beginBatch({{"/d/", "a", "b", 1, 2, 1}}));
+    const std::string path = journal->path();
+    journal.reset();
+    std::ofstream(path, std::ios::app) << "done\t+\t1234";
+    EXPECT_EQ(store.read(path).status, JournalReadStatus::Ok);
+    JournalText mark;
+    mark.undone(0);
+    ASSERT_TRUE(store.append(path, mark.text()));
+    const JournalRead read = store.read(path);
+    ASSERT_EQ(read.status, JournalReadStatus::Ok) << read.problem;
+    EXPECT_TRUE(read.contents.undone);
+    EXPECT_EQ(read.contents.entries.size(), 1u);
+    EXPECT_EQ(store.lastRecord(path), "undone");
 }
 
 TEST(JournalHistory, OneRunOrUndoAtATime) {
