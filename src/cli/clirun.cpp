@@ -21,6 +21,7 @@
 #include "numbering/namegenerator.h"
 #include "numbering/namereplacer.h"
 #include "platform/posixfilesystem.h"
+#include "renamelist/journaledrun.h"
 #include "renamelist/journalstore.h"
 #include "renamelist/renamelist.h"
 #include "renamelist/renamerun.h"
@@ -361,17 +362,6 @@ private:
     std::string line_; // one line, or every line while they are held
 };
 
-std::unique_ptr<HistoryLock> lockHistory(const JournalStore& store) {
-    bool busy = false;
-    std::string error;
-    std::unique_ptr<HistoryLock> lock = store.lock(busy, error);
-    if (!lock && busy)
-        throw UsageError(historyBusyText());
-    if (!lock)
-        throw UsageError(clitext::noJournal.fill({error}));
-    return lock;
-}
-
 // A run cut short stays in the history; the user hears of it once per run.
 void mentionUnfinishedRun(const JournalStore& store, const CliOptions& o) {
     if (o.quiet)
@@ -385,38 +375,37 @@ void mentionUnfinishedRun(const JournalStore& store, const CliOptions& o) {
 }
 
 int renameAndReport(RenameList& list, const CliOptions& o) {
-    // No file is renamed unless the journal that makes the run undoable is there.
     const JournalStore store = journalStore();
-    const std::unique_ptr<HistoryLock> lock = lockHistory(store);
-    mentionUnfinishedRun(store, o);
-    std::string error;
-    const std::unique_ptr<JournalFile> journal = store.start(*lock, error);
-    if (!journal)
-        throw UsageError(clitext::noJournal.fill({error}));
-    RenameRunSummary summary;
     RowPrinter printer(o.quiet, o.nulSeparated);
     // Lines written during the run would cut through the progress bar on a
     // terminal; there they wait for the run's end.
     printer.holdUntilFlush(::isatty(STDOUT_FILENO) != 0);
     bool anyFailed = false;
+    JournaledRunHooks hooks;
+    hooks.locked = [&store, &o] { mentionUnfinishedRun(store, o); };
+    // Each row is printed as it is done, from the paths it named before the
+    // run; only a row that was renamed has changed its old name.
+    hooks.rowDone = [&](int row, const RowPlan& plan, ResultWord result) {
+        const std::string_view word = result->text();
+        anyFailed = anyFailed || failed(word);
+        if (!printer.wants(word))
+            return;
+        if (result == &resultword::success)
+            printer.write(row, plan.oldPath, plan.newPath, word);
+        else
+            printer.print(list, row, word);
+    };
+    JournaledRunResult ran;
     {
         ProgressBar progress(list.RowCount() - 1);
-        RenameRun run(list, posixFileSystem(), journal.get());
-        // Each row is printed as it is done, from the paths it named before
-        // the run; only a row that was renamed has changed its old name.
-        run.RowDone = [&](int row, const RowPlan& plan, ResultWord result) {
-            const std::string_view word = result->text();
-            anyFailed = anyFailed || failed(word);
-            if (!printer.wants(word))
-                return;
-            if (result == &resultword::success)
-                printer.write(row, plan.oldPath, plan.newPath, word);
-            else
-                printer.print(list, row, word);
-        };
-        summary = run.run([&progress](int rowsDone) { progress.advance(rowsDone); });
+        hooks.progress = [&progress](int rowsDone) { progress.advance(rowsDone); };
+        ran = runJournaled(store, list, posixFileSystem(), hooks);
     }
-    store.settle(journal->path(), summary.renamed > 0);
+    if (ran.status == JournaledRunStatus::Busy)
+        throw UsageError(historyBusyText());
+    if (ran.status == JournaledRunStatus::NoJournal)
+        throw UsageError(clitext::noJournal.fill({ran.error}));
+    const RenameRunSummary& summary = ran.summary;
     // Rows below a stop of the run were never tried: they keep their names.
     for (int row = summary.stoppedAtRow > 0 ? summary.stoppedAtRow : list.RowCount();
          row < list.RowCount(); ++row) {
@@ -506,8 +495,7 @@ int undoAndReport(const CliOptions& o) {
         std::fprintf(stderr, "%s\n", undoneStatusText(result.summary.undone).c_str());
     if (!result.journalUpdated)
         std::fputs(clitext::journalNotMarked.fill({result.journal}).c_str(), stderr);
-    return result.summary.failures.empty() && result.journalUpdated ? exitAllDone
-                                                                    : exitSomeFailed;
+    return result.summary.failures.empty() && result.journalUpdated ? exitAllDone : exitSomeFailed;
 }
 
 // Everything an export could be refused for is known before the run, so a

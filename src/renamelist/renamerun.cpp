@@ -61,6 +61,10 @@ std::string renamedStatusText(int renamed) {
     return runtext::renamed.count(renamed);
 }
 
+std::string stoppedStatusText(int renamed) {
+    return runtext::stopped.count(renamed);
+}
+
 bool isPlainFileName(std::string_view fileName) {
     if (fileName == "." || fileName == "..")
         return false;
@@ -191,6 +195,8 @@ void RenameRun::runInTurn(RenameRunSummary& summary, const Progress& progress) {
     listInodes();
     Batch batch;
     for (int first = 1; first < list_.RowCount(); first += batchRows_) {
+        if (stopAt(first, summary))
+            break;
         planBatch(batch, first);
         if (journal_)
             identifyBatch(batch, false);
@@ -233,6 +239,8 @@ void RenameRun::runAlongside(RenameRunSummary& summary, const Progress& progress
     identifyBatch(*current, true);
     journal_->prepareBatch(current->renames);
     for (;;) {
+        if (stopAt(current->first, summary))
+            break;
         const bool journaled = !current->renames.empty();
         if (journaled && !journal_->beginPrepared()) {
             summary.stoppedAtRow = current->first;
@@ -261,6 +269,16 @@ void RenameRun::runAlongside(RenameRunSummary& summary, const Progress& progress
         std::swap(current, next);
     }
     journal_->finish();
+}
+
+// Between two batches only: a batch is journaled whole or not at all, so the
+// journal of a stopped run is as whole as that of a finished one.
+bool RenameRun::stopAt(int row, RenameRunSummary& summary) const {
+    if (row <= 1 || !StopRequested || !StopRequested())
+        return false;
+    summary.stoppedAtRow = row;
+    summary.stopRequested = true;
+    return true;
 }
 
 // On the helper, while before is being renamed.

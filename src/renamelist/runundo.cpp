@@ -103,8 +103,8 @@ public:
         for (const JournalEntry& entry : entries) {
             if (!entry.identified() || entry.outcome == JournalOutcome::NotRenamed)
                 continue;
-            const auto [found, added] =
-                chains_.try_emplace({entry.device, entry.inode}, Chain{&entry.oldPath, &entry.newPath});
+            const auto [found, added] = chains_.try_emplace({entry.device, entry.inode},
+                                                            Chain{&entry.oldPath, &entry.newPath});
             if (added)
                 continue;
             Chain& chain = found->second;
@@ -148,7 +148,7 @@ WayBack wayBack(const JournalEntry& entry, const FirstPlaces& first, SessionPath
 } // namespace
 
 UndoSummary undoRenames(const std::vector<JournalEntry>& entries, RenameFileSystem& fileSystem,
-                        RenameList* list) {
+                        RenameList* list, const UndoHooks& hooks) {
     UndoSummary summary;
     RowsByPath rows(list);
     const FirstPlaces first(entries);
@@ -157,7 +157,16 @@ UndoSummary undoRenames(const std::vector<JournalEntry>& entries, RenameFileSyst
     // One session for the whole undo: its handles are opened now, for the
     // folders as they are now, and let go when it ends.
     SessionPaths paths(fileSystem);
-    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+    const int total = static_cast<int>(entries.size());
+    int done = 0;
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry, ++done) {
+        if (hooks.progress)
+            hooks.progress(done, total);
+        if (done > 0 && done % UndoHooks::stopBatch == 0 && hooks.stopRequested &&
+            hooks.stopRequested()) {
+            summary.stopped = true;
+            break;
+        }
         if (entry->outcome == JournalOutcome::NotRenamed)
             continue;
         const WayBack way = wayBack(*entry, first, paths);
@@ -184,8 +193,8 @@ UndoSummary undoRenames(const std::vector<JournalEntry>& entries, RenameFileSyst
     return summary;
 }
 
-std::string undoneStatusText(int undone) {
-    return undotext::undone.count(undone);
+std::string undoneStatusText(int undone, bool stopped) {
+    return (stopped ? undotext::stopped : undotext::undone).count(undone);
 }
 
 bool hasRenamesToUndo(const JournalContents& contents) {
@@ -216,7 +225,7 @@ LatestRun latestRunToUndo(const JournalStore& store, bool onlyCutShort) {
 }
 
 LastRunUndoResult undoLastRun(const JournalStore& store, RenameFileSystem& fileSystem,
-                              RenameList* list) {
+                              RenameList* list, const UndoHooks& hooks) {
     LastRunUndoResult result;
     bool busy = false;
     std::string error;
@@ -243,7 +252,9 @@ LastRunUndoResult undoLastRun(const JournalStore& store, RenameFileSystem& fileS
         break;
     }
     result.status = LastRunUndo::Undone;
-    result.summary = undoRenames(result.read.contents.entries, fileSystem, list);
+    result.summary = undoRenames(result.read.contents.entries, fileSystem, list, hooks);
+    if (result.summary.stopped)
+        return result;
     JournalText mark;
     mark.undone(result.summary.undone);
     result.journalUpdated = store.append(result.journal, mark.text());

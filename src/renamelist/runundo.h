@@ -7,6 +7,7 @@
 #include "renamelist/renamejournal.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,9 @@ inline constexpr CoreText notRenamedFile{"失败,不是换名的文件", "Failed
 
 namespace undotext {
 inline constexpr CoreText undone{"撤销 %1 个文件", "Renamed %1 files back", "Renamed 1 file back"};
+inline constexpr CoreText stopped{"撤销已停止,撤销 %1 个文件",
+                                  "Undo stopped: renamed %1 files back",
+                                  "Undo stopped: renamed 1 file back"};
 } // namespace undotext
 
 struct UndoSummary {
@@ -30,6 +34,18 @@ struct UndoSummary {
     // "new-->old 原因:word" for each rename whose way back is blocked.
     std::string failures;
     int left = 0; // renames left where they are, for the failure list
+    // Asked to stop: the renames not reached stay, for the next undo.
+    bool stopped = false;
+};
+
+// How a front end follows an undo and asks it to stop; either may be left
+// empty. Both are called on the thread that undoes.
+struct UndoHooks {
+    // Renames looked at so far, of total.
+    std::function<void(int done, int total)> progress;
+    // Asked every stopBatch renames; true ends the undo there.
+    std::function<bool()> stopRequested;
+    static constexpr int stopBatch = 1024;
 };
 
 // Renames back, last first and never replacing a file, what the journal says
@@ -41,10 +57,10 @@ struct UndoSummary {
 // its new path follows what happened: column 2 gets the old name back, column 6
 // "已撤销" or the reason the way back was refused.
 UndoSummary undoRenames(const std::vector<JournalEntry>& entries, RenameFileSystem& fileSystem,
-                        RenameList* list = nullptr);
+                        RenameList* list = nullptr, const UndoHooks& hooks = {});
 
-// "撤销 n 个文件".
-std::string undoneStatusText(int undone);
+// "撤销 n 个文件", or "撤销已停止,撤销 n 个文件" after a stop.
+std::string undoneStatusText(int undone, bool stopped = false);
 
 // Whether a journal records any rename that may need undoing.
 bool hasRenamesToUndo(const JournalContents& contents);
@@ -68,8 +84,9 @@ struct LastRunUndoResult {
 // The undo of the most recent run not undone yet, for every front end: takes
 // the history's lock, never applies a journal that is damaged (it is set aside
 // instead), and marks the run undone, so the next undo goes one run further back.
+// An undo stopped part way leaves the run unmarked: the next undo finishes it.
 LastRunUndoResult undoLastRun(const JournalStore& store, RenameFileSystem& fileSystem,
-                              RenameList* list = nullptr);
+                              RenameList* list = nullptr, const UndoHooks& hooks = {});
 
 // The most recent run not undone yet, as read; status Missing when there is
 // none, or when onlyCutShort and that run was not cut short (then it is not read).
@@ -83,7 +100,7 @@ LatestRun latestRunToUndo(const JournalStore& store, bool onlyCutShort = false);
 struct RunSummaryLine {
     std::uint64_t number = 0;
     std::int64_t startedAt = 0;
-    std::string folder;     // the first directory of the run
+    std::string folder; // the first directory of the run
     std::size_t folders = 0;
     std::size_t renamed = 0; // renames recorded as done
     std::size_t unknown = 0; // renames whose outcome a cut-short run never recorded
