@@ -261,7 +261,7 @@ std::string applyReplace(RenameList& list, const CliOptions& o) {
         NameReplacer replacer({o.replace.at(0), o.replace.at(1), o.regex, o.ignoreCase});
         ReplacedNames result = replaceNames(list, replacer);
         std::string status = replacedStatusText(result);
-        writeNewNames(list, std::move(result.names));
+        writeRuleNames(list, std::move(result.names));
         return status;
     } catch (const ReplaceRuleError& error) {
         throw UsageError(std::string("--replace: ") + error.what());
@@ -278,7 +278,7 @@ std::string applyDateNames(RenameList& list, const CliOptions& o) {
     DateNamer namer(list, posixFileSystem());
     DateNames result = namer.names(*pattern);
     std::string status = dateNamedStatusText(result);
-    writeNewNames(list, std::move(result.names));
+    writeRuleNames(list, std::move(result.names));
     return status;
 }
 

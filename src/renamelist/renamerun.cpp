@@ -72,6 +72,13 @@ bool isPlainFileName(std::string_view fileName) {
            fileName.find('\0') == std::string_view::npos;
 }
 
+// Blanks as trimming counts them: every byte of value 32 or less. A name of
+// nothing else shows as an empty cell, which reads as "unchanged".
+bool isBlankName(std::string_view name) {
+    return std::all_of(name.begin(), name.end(),
+                       [](char byte) { return static_cast<unsigned char>(byte) <= 32; });
+}
+
 RowPlan planRow(const RenameList& list, int row) {
     RowPlan plan;
     planRow(list, row, plan);
@@ -103,7 +110,8 @@ void planRow(const RenameList& list, int row, RowPlan& plan) {
     // file system: its old path would be the directory or the empty text.
     else if (oldName.empty() && extension.empty())
         plan.word = &resultword::sourceMissing;
-    else if (!isPlainFileName(std::string_view(plan.newPath).substr(directory.size())))
+    else if (!isPlainFileName(std::string_view(plan.newPath).substr(directory.size())) ||
+             isBlankName(newName))
         plan.word = &resultword::invalidName;
 }
 

@@ -73,6 +73,9 @@ private:
 
 // A new file name must stay a plain name inside the file's own directory.
 bool isPlainFileName(std::string_view fileName);
+// Whether a new name is empty once its blanks are trimmed: such a name is
+// refused as invalid.
+bool isBlankName(std::string_view name);
 
 // What the run makes of one row before it reaches the file system: either a
 // result word already, or the two paths to try.
