@@ -172,7 +172,33 @@ bool RenameGrid::startTyping(QKeyEvent* event) {
     return edit(model_->indexOfCell(cell.column, cell.row), AnyKeyPressed, event);
 }
 
+// A move to another cell by a key keeps what was typed, as Enter does; only
+// Escape, which the editor's delegate handles, throws it away.
+void RenameGrid::commitOpenEditor() {
+    QWidget* editor = indexWidget(currentIndex());
+    if (!editor)
+        return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+bool RenameGrid::movesToAnotherCell(int key) {
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void RenameGrid::keyPressEvent(QKeyEvent* event) {
+    if (movesToAnotherCell(event->key()))
+        commitOpenEditor();
     const CellCoord cell = list_.currentCell();
     switch (event->key()) {
     case Qt::Key_Up:

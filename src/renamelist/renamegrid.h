@@ -43,6 +43,8 @@ private:
     void sortByHeader(int column);
     bool editsCurrentCell() const;
     bool startTyping(QKeyEvent* event);
+    void commitOpenEditor();
+    static bool movesToAnotherCell(int key);
     int pageRows() const;
 
     RenameList& list_;

@@ -311,6 +311,38 @@ private slots:
         QCOMPARE(list().getCell(RenameList::OldName, 2), std::string("b"));
     }
 
+    // A key that moves to another cell keeps the typing, as Enter does; Escape
+    // throws it away.
+    void editorKeysKeepOrDiscardTheTyping_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<int>("rowAfter");
+        QTest::newRow("Down") << int(Qt::Key_Down) << "abc" << 3;
+        QTest::newRow("Up") << int(Qt::Key_Up) << "abc" << 1;
+        QTest::newRow("PageDown") << int(Qt::Key_PageDown) << "abc" << 3;
+        QTest::newRow("PageUp") << int(Qt::Key_PageUp) << "abc" << 1;
+        QTest::newRow("Return") << int(Qt::Key_Return) << "abc" << 2;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << "old" << 2;
+    }
+
+    void editorKeysKeepOrDiscardTheTyping() {
+        QFETCH(int, key);
+        QFETCH(QString, kept);
+        QFETCH(int, rowAfter);
+        fill({"a.jpg", "b.jpg", "c.jpg"});
+        list().setCell(RenameList::NewName, 2, "old");
+        clickCell(RenameList::NewName, 2);
+        QTest::keyClick(grid(), 'a');
+        QPointer<QLineEdit> editor = grid()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("bc"));
+        QTest::keyClick(editor, Qt::Key(key));
+        QCoreApplication::processEvents();
+        QCOMPARE(QString::fromStdString(list().getCell(RenameList::NewName, 2)), kept);
+        QCOMPARE(list().currentCell(), (CellCoord{RenameList::NewName, rowAfter}));
+        QVERIFY(!editor || !editor->isVisible());
+    }
+
     void wheelStepMovesOneRow() {
         fill({"a.txt", "b.txt", "c.txt"});
         clickCell(RenameList::NewName, 1);
