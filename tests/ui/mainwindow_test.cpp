@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -29,6 +30,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <memory>
 #include <stdexcept>
@@ -341,6 +343,25 @@ private slots:
         QCOMPARE(QString::fromStdString(list().getCell(RenameList::NewName, 2)), kept);
         QCOMPARE(list().currentCell(), (CellCoord{RenameList::NewName, rowAfter}));
         QVERIFY(!editor || !editor->isVisible());
+    }
+
+    // Only a text its column cuts off is shown whole as a tip.
+    void cutOffCellsShowTheirWholeTextAsATip() {
+        window->fillGrid({"/data/a very long folder name that no column holds/x.jpg"});
+        list().setCell(RenameList::Result, 1, "失败,文件不存在而且名称太长了");
+        const auto tipAt = [this](int column) {
+            const QPoint at = cellCentre(column, 1);
+            QHelpEvent help(QEvent::ToolTip, at, grid()->viewport()->mapToGlobal(at));
+            QCoreApplication::sendEvent(grid()->viewport(), &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QCOMPARE(tipAt(RenameList::Directory),
+                 QStringLiteral("/data/a very long folder name that no column holds/"));
+        QCOMPARE(tipAt(RenameList::Result), QStringLiteral("失败,文件不存在而且名称太长了"));
+        tipAt(RenameList::OldName);
+        QTRY_VERIFY(!QToolTip::isVisible());
+        QCOMPARE(tipAt(RenameList::Number), QString());
+        QCOMPARE(grid()->columnWidth(RenameList::Directory), 130);
     }
 
     void wheelStepMovesOneRow() {
