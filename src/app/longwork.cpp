@@ -105,7 +105,7 @@ public:
         layout->addWidget(bar_);
         auto* buttons = new QHBoxLayout;
         buttons->addStretch();
-        stop_ = new QPushButton(QCoreApplication::translate("LongWork", "停止"), this);
+        stop_ = new QPushButton(QCoreApplication::translate("quorbel::LongWork", "停止"), this);
         stop_->setObjectName(QStringLiteral("btnStop"));
         stop_->setVisible(stoppable);
         buttons->addWidget(stop_);

@@ -20,6 +20,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -343,6 +344,24 @@ private slots:
         QCOMPARE(QString::fromStdString(list().getCell(RenameList::NewName, 2)), kept);
         QCOMPARE(list().currentCell(), (CellCoord{RenameList::NewName, rowAfter}));
         QVERIFY(!editor || !editor->isVisible());
+    }
+
+    // Each rule has its own icon; the date rule's is not the About box's.
+    void everyCommandHasAnIconOfItsOwn() {
+        QMap<QString, QString> seen; // image bytes -> command
+        for (const char* name : {"actRename", "actAbout", "actOpenFile", "actExcel", "actBH",
+                                 "actClearResult", "actSaveToExcel", "actOpenDir", "actPrecheck",
+                                 "actUndo", "actReplace", "actDateName"}) {
+            const QImage image = window->action(name)->icon().pixmap(16, 16).toImage();
+            QVERIFY2(!image.isNull(), name);
+            const QString key = QString::fromLatin1(
+                QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes())
+                    .toBase64());
+            QVERIFY2(!seen.contains(key),
+                     qPrintable(QStringLiteral("%1 looks like %2")
+                                    .arg(QString::fromLatin1(name), seen.value(key))));
+            seen.insert(key, QString::fromLatin1(name));
+        }
     }
 
     // Only a text its column cuts off is shown whole as a tip.
