@@ -21,6 +21,7 @@
 #include "numbering/namegenerator.h"
 #include "numbering/namereplacer.h"
 #include "platform/posixfilesystem.h"
+#include "renamelist/journaledrun.h"
 #include "renamelist/journalstore.h"
 #include "renamelist/renamelist.h"
 #include "renamelist/renamerun.h"
@@ -289,7 +290,7 @@ std::string applyReplace(RenameList& list, const CliOptions& o) {
         NameReplacer replacer({o.replace.at(0), o.replace.at(1), o.regex, o.ignoreCase});
         ReplacedNames result = replaceNames(list, replacer);
         std::string status = replacedStatusText(result);
-        writeNewNames(list, std::move(result.names));
+        writeRuleNames(list, std::move(result.names));
         return status;
     } catch (const ReplaceRuleError& error) {
         throw UsageError(std::string("--replace: ") + error.what());
@@ -306,7 +307,7 @@ std::string applyDateNames(RenameList& list, const CliOptions& o) {
     DateNamer namer(list, posixFileSystem());
     DateNames result = namer.names(*pattern);
     std::string status = dateNamedStatusText(result);
-    writeNewNames(list, std::move(result.names));
+    writeRuleNames(list, std::move(result.names));
     return status;
 }
 
@@ -387,17 +388,6 @@ private:
     std::string line_; // one line, or every line while they are held
 };
 
-std::unique_ptr<HistoryLock> lockHistory(const JournalStore& store) {
-    bool busy = false;
-    std::string error;
-    std::unique_ptr<HistoryLock> lock = store.lock(busy, error);
-    if (!lock && busy)
-        throw HistoryBusy(historyBusyText());
-    if (!lock)
-        throw UsageError(clitext::noJournal.fill({error}));
-    return lock;
-}
-
 // A run cut short stays in the history; the user hears of it once per run.
 void mentionUnfinishedRun(const JournalStore& store, const CliOptions& o) {
     if (o.quiet)
@@ -411,37 +401,36 @@ void mentionUnfinishedRun(const JournalStore& store, const CliOptions& o) {
 }
 
 int renameAndReport(RenameList& list, const CliOptions& o) {
-    // No file is renamed unless the journal that makes the run undoable is there.
     const JournalStore store = journalStore();
-    const std::unique_ptr<HistoryLock> lock = lockHistory(store);
-    mentionUnfinishedRun(store, o);
-    std::string error;
-    const std::unique_ptr<JournalFile> journal = store.start(*lock, error);
-    if (!journal)
-        throw UsageError(clitext::noJournal.fill({error}));
-    RenameRunSummary summary;
     RowPrinter printer(o.quiet, o.nulSeparated);
     // Lines written during the run would cut through the progress bar on a
     // terminal; there they wait for the run's end.
     printer.holdUntilFlush(::isatty(STDOUT_FILENO) != 0);
+    JournaledRunHooks hooks;
+    hooks.locked = [&store, &o] { mentionUnfinishedRun(store, o); };
+    // Each row is printed as it is done, from the paths it named before the
+    // run; only a row that was renamed has changed its old name.
+    hooks.rowDone = [&](int row, const RowPlan& plan, RowOutcome outcome) {
+        const bool failed = isFailure(outcome);
+        if (!printer.wants(failed))
+            return;
+        const std::string_view word = resultWordOf(outcome).text();
+        if (outcome == RowOutcome::Renamed)
+            printer.write(row, plan.oldPath, plan.newPath, word);
+        else
+            printer.print(list, row, word, failed);
+    };
+    JournaledRunResult ran;
     {
         ProgressBar progress(list.RowCount() - 1);
-        RenameRun run(list, posixFileSystem(), journal.get());
-        // Each row is printed as it is done, from the paths it named before
-        // the run; only a row that was renamed has changed its old name.
-        run.RowDone = [&](int row, const RowPlan& plan, RowOutcome outcome) {
-            const bool failed = isFailure(outcome);
-            if (!printer.wants(failed))
-                return;
-            const std::string_view word = resultWordOf(outcome).text();
-            if (outcome == RowOutcome::Renamed)
-                printer.write(row, plan.oldPath, plan.newPath, word);
-            else
-                printer.print(list, row, word, failed);
-        };
-        summary = run.run([&progress](int rowsDone) { progress.advance(rowsDone); });
+        hooks.progress = [&progress](int rowsDone) { progress.advance(rowsDone); };
+        ran = runJournaled(store, list, posixFileSystem(), hooks);
     }
-    store.settle(journal->path(), summary.renamed > 0);
+    if (ran.status == JournaledRunStatus::Busy)
+        throw HistoryBusy(historyBusyText());
+    if (ran.status == JournaledRunStatus::NoJournal)
+        throw UsageError(clitext::noJournal.fill({ran.error}));
+    const RenameRunSummary& summary = ran.summary;
     // Rows below a stop of the run were never tried: they keep their names and
     // the word they had, and count as not done.
     for (int row = summary.stoppedAtRow > 0 ? summary.stoppedAtRow : list.RowCount();
@@ -510,13 +499,13 @@ int historyAndReport() {
 int undoAndReport(const CliOptions& o) {
     const JournalStore store = journalStore();
     RowPrinter printer(o.quiet, o.nulSeparated);
-    const LastRunUndoResult result = undoLastRun(
-        store, posixFileSystem(), nullptr,
-        [&printer](std::size_t number, const JournalEntry& entry, const CoreText& word) {
-            // Undo reports only what it moved back or had to leave.
-            if (printer.wants(&word != &resultword::undone))
-                printer.write(static_cast<int>(number), entry.newPath, entry.oldPath, word.text());
-        });
+    UndoHooks hooks;
+    hooks.rowDone = [&printer](std::size_t number, const JournalEntry& entry,
+                               const CoreText& word) {
+        if (printer.wants(&word != &resultword::undone))
+            printer.write(static_cast<int>(number), entry.newPath, entry.oldPath, word.text());
+    };
+    const LastRunUndoResult result = undoLastRun(store, posixFileSystem(), nullptr, hooks);
     printer.flush();
     for (const std::string& journal : result.passedOver)
         std::fputs(clitext::passedOver.fill({journal}).c_str(), stderr);

@@ -91,11 +91,22 @@ std::string renamedStatusText(int renamed) {
     return runtext::renamed.count(renamed);
 }
 
+std::string stoppedStatusText(int renamed) {
+    return runtext::stopped.count(renamed);
+}
+
 bool isPlainFileName(std::string_view fileName) {
     if (fileName == "." || fileName == "..")
         return false;
     return fileName.find('/') == std::string_view::npos &&
            fileName.find('\0') == std::string_view::npos;
+}
+
+// Blanks as trimming counts them: every byte of value 32 or less. A name of
+// nothing else shows as an empty cell, which reads as "unchanged".
+bool isBlankName(std::string_view name) {
+    return std::all_of(name.begin(), name.end(),
+                       [](char byte) { return static_cast<unsigned char>(byte) <= 32; });
 }
 
 RowPlan planRow(const RenameList& list, int row) {
@@ -129,7 +140,8 @@ void planRow(const RenameList& list, int row, RowPlan& plan) {
     // file system: its old path would be the directory or the empty text.
     else if (oldName.empty() && extension.empty())
         plan.outcome = RowOutcome::SourceMissing;
-    else if (!isPlainFileName(std::string_view(plan.newPath).substr(directory.size())))
+    else if (!isPlainFileName(std::string_view(plan.newPath).substr(directory.size())) ||
+             isBlankName(newName))
         plan.outcome = RowOutcome::InvalidName;
 }
 
@@ -222,6 +234,8 @@ void RenameRun::runInTurn(RenameRunSummary& summary, const Progress& progress) {
     listInodes();
     Batch batch;
     for (int first = 1; first < list_.RowCount();) {
+        if (stopAt(first, summary))
+            break;
         planBatch(batch, first);
         if (journal_) {
             identifyBatch(batch, false);
@@ -263,6 +277,8 @@ void RenameRun::runAlongside(RenameRunSummary& summary, const Progress& progress
     planBatch(*current, 1);
     prepare(*current);
     for (;;) {
+        if (stopAt(current->first, summary))
+            break;
         const bool journaled = !current->renames.empty();
         const Clock::time_point started = Clock::now();
         if (journaled && !journal_->beginPrepared()) {
@@ -309,6 +325,16 @@ void RenameRun::runAlongside(RenameRunSummary& summary, const Progress& progress
 void RenameRun::fitBatchToSync(Clock::duration begin, Clock::duration renames) {
     if (growBatches_ && batchRows_ < maxBatchRows && begin * 20 > renames)
         batchRows_ *= 2;
+}
+
+// Between two batches only: a batch is journaled whole or not at all, so the
+// journal of a stopped run is as whole as that of a finished one.
+bool RenameRun::stopAt(int row, RenameRunSummary& summary) const {
+    if (row <= 1 || !StopRequested || !StopRequested())
+        return false;
+    summary.stoppedAtRow = row;
+    summary.stopRequested = true;
+    return true;
 }
 
 // The look-ahead's invariant. Every identity the journal records is taken

@@ -67,6 +67,8 @@ namespace runtext {
 // Between the paths and the word of a failure-list line.
 inline constexpr CoreText reason{" 原因:", " reason: "};
 inline constexpr CoreText renamed{"成功替换 %1 个文件", "Renamed %1 files", "Renamed 1 file"};
+inline constexpr CoreText stopped{"换名已停止,成功替换 %1 个文件", "Stopped: renamed %1 files",
+                                  "Stopped: renamed 1 file"};
 } // namespace runtext
 
 // "old-->new 原因:word" and the CR LF that ends every line of the failure list.
@@ -75,6 +77,8 @@ std::string failureLine(const std::string& oldPath, const std::string& newPath,
 
 // "成功替换 n 个文件".
 std::string renamedStatusText(int renamed);
+// "换名已停止,成功替换 n 个文件": a run the user stopped.
+std::string stoppedStatusText(int renamed);
 
 // Each directory of the list, resolved once, before the first rename, so every
 // rename and its journal name the directories as they stood when the run began.
@@ -95,6 +99,9 @@ private:
 
 // A new file name must stay a plain name inside the file's own directory.
 bool isPlainFileName(std::string_view fileName);
+// Whether a new name is empty once its blanks are trimmed: such a name is
+// refused as invalid.
+bool isBlankName(std::string_view name);
 
 // What the run makes of one row before it reaches the file system: either its
 // outcome already, or the two paths to try.
@@ -114,9 +121,11 @@ struct RenameRunSummary {
     int renamed = 0;
     int failed = 0;       // rows in the failure list
     std::string failures; // the failure lines of this run, in row order
-    // The journal could not be written: the run stopped before this row, which
-    // and every row below it were left as they were. 0 when the run finished.
+    // The journal could not be written, or the user asked the run to stop: the
+    // run stopped before this row, which and every row below it were left as
+    // they were. 0 when the run finished.
     int stoppedAtRow = 0;
+    bool stopRequested = false; // the stop was asked for, the journal is whole
 };
 
 // The rename run without any window: walks the file rows top to bottom, renames
@@ -137,6 +146,10 @@ public:
     RenameRun(RenameList& list, RenameFileSystem& fileSystem, RunJournal* journal = nullptr,
               int batchRows = defaultBatchRows);
     RenameRunSummary run(const Progress& progress = {});
+
+    // Asked before each batch but the first; true ends the run there, with
+    // its journal finished, as a run that reached the last row.
+    std::function<bool()> StopRequested;
 
     // Told each row's outcome as soon as the row is done, with the paths the
     // row named before the run (empty for a row the run did not try), so a
@@ -179,6 +192,7 @@ private:
         std::unordered_map<FolderName, Identity, FolderNameHash, FolderNameEqual> names;
     };
 
+    bool stopAt(int row, RenameRunSummary& summary) const;
     void runInTurn(RenameRunSummary& summary, const Progress& progress);
     void runAlongside(RenameRunSummary& summary, const Progress& progress);
     void planBatch(Batch& batch, int first);

@@ -161,7 +161,7 @@ WayBack wayBack(const JournalEntry& entry, const FirstPlaces& first, SessionPath
 } // namespace
 
 UndoSummary undoRenames(const std::vector<JournalEntry>& entries, RenameFileSystem& fileSystem,
-                        RenameList* list, const UndoRowDone& rowDone) {
+                        RenameList* list, const UndoHooks& hooks) {
     UndoSummary summary;
     RowsByPath rows(list);
     const FirstPlaces first(entries);
@@ -179,7 +179,16 @@ UndoSummary undoRenames(const std::vector<JournalEntry>& entries, RenameFileSyst
         blocked.insert(entry.oldPath);
         blocked.insert(entry.newPath);
     };
-    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+    const int total = static_cast<int>(entries.size());
+    int done = 0;
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry, ++done) {
+        if (hooks.progress)
+            hooks.progress(done, total);
+        if (done > 0 && done % UndoHooks::stopBatch == 0 && hooks.stopRequested &&
+            hooks.stopRequested()) {
+            summary.stopped = true;
+            break;
+        }
         if (entry->outcome == JournalOutcome::NotRenamed)
             continue;
         const std::size_t number = static_cast<std::size_t>(entries.rend() - entry);
@@ -206,8 +215,8 @@ UndoSummary undoRenames(const std::vector<JournalEntry>& entries, RenameFileSyst
             if (status == FsStatus::Ok) {
                 ++summary.undone;
                 rows.undone(*entry);
-                if (rowDone)
-                    rowDone(number, *entry, resultword::undone);
+                if (hooks.rowDone)
+                    hooks.rowDone(number, *entry, resultword::undone);
                 continue;
             }
             word = resultWordFor(status);
@@ -216,16 +225,16 @@ UndoSummary undoRenames(const std::vector<JournalEntry>& entries, RenameFileSyst
         summary.failures += failureLine(entry->newPath, entry->oldPath, word->text());
         ++summary.left;
         rows.blocked(*entry, word->text());
-        if (rowDone)
-            rowDone(number, *entry, *word);
+        if (hooks.rowDone)
+            hooks.rowDone(number, *entry, *word);
     }
     if (list)
         list->endUpdate();
     return summary;
 }
 
-std::string undoneStatusText(int undone) {
-    return undotext::undone.count(undone);
+std::string undoneStatusText(int undone, bool stopped) {
+    return (stopped ? undotext::stopped : undotext::undone).count(undone);
 }
 
 bool hasRenamesToUndo(const JournalContents& contents) {
@@ -277,7 +286,7 @@ bool markUndo(const JournalStore& store, const std::string& journal, const UndoS
 } // namespace
 
 LastRunUndoResult undoLastRun(const JournalStore& store, RenameFileSystem& fileSystem,
-                              RenameList* list, const UndoRowDone& rowDone) {
+                              RenameList* list, const UndoHooks& hooks) {
     LastRunUndoResult result;
     bool busy = false;
     std::string error;
@@ -306,7 +315,11 @@ LastRunUndoResult undoLastRun(const JournalStore& store, RenameFileSystem& fileS
             break;
         }
         result.status = LastRunUndo::Undone;
-        result.summary = undoRenames(result.read.contents.entries, fileSystem, list, rowDone);
+        result.summary = undoRenames(result.read.contents.entries, fileSystem, list, hooks);
+        // Left unmarked, the run is finished by the next undo: the files
+        // already back are found there and left alone.
+        if (result.summary.stopped)
+            return result;
         result.journalUpdated = markUndo(store, result.journal, result.summary);
         result.allBack = foundAllBack(result.summary);
         // A run found with every file back (its undo's mark was lost to a

@@ -28,6 +28,9 @@ inline constexpr CoreText waitsForAnother{"失败,等待另一个文件撤销",
 
 namespace undotext {
 inline constexpr CoreText undone{"撤销 %1 个文件", "Renamed %1 files back", "Renamed 1 file back"};
+inline constexpr CoreText stopped{"撤销已停止,撤销 %1 个文件",
+                                  "Undo stopped: renamed %1 files back",
+                                  "Undo stopped: renamed 1 file back"};
 } // namespace undotext
 
 struct UndoSummary {
@@ -38,6 +41,8 @@ struct UndoSummary {
     // Second names that a rename by link and unlink, stopped between the
     // two, left beside a file already back at its old name.
     int linksRemoved = 0;
+    // Asked to stop: the renames not reached stay, for the next undo.
+    bool stopped = false;
 };
 
 // Told of each rename the undo moved back or left in place, in the order
@@ -45,6 +50,17 @@ struct UndoSummary {
 // and "已撤销" or why it stayed.
 using UndoRowDone =
     std::function<void(std::size_t number, const JournalEntry& entry, const CoreText& word)>;
+
+// How a front end follows an undo and asks it to stop; any may be left
+// empty. All are called on the thread that undoes.
+struct UndoHooks {
+    // Renames looked at so far, of total.
+    std::function<void(int done, int total)> progress;
+    // Asked every stopBatch renames; true ends the undo there.
+    std::function<bool()> stopRequested;
+    static constexpr int stopBatch = 1024;
+    UndoRowDone rowDone;
+};
 
 // Renames back, last first and never replacing a file, what the journal says
 // the run renamed. Where the journal knows the file's identity, a file is moved
@@ -55,10 +71,10 @@ using UndoRowDone =
 // its new path follows what happened: column 2 gets the old name back, column 6
 // "已撤销" or the reason the way back was refused.
 UndoSummary undoRenames(const std::vector<JournalEntry>& entries, RenameFileSystem& fileSystem,
-                        RenameList* list = nullptr, const UndoRowDone& rowDone = {});
+                        RenameList* list = nullptr, const UndoHooks& hooks = {});
 
-// "撤销 n 个文件".
-std::string undoneStatusText(int undone);
+// "撤销 n 个文件", or "撤销已停止,撤销 n 个文件" after a stop.
+std::string undoneStatusText(int undone, bool stopped = false);
 
 // Whether a journal records any rename that may need undoing.
 bool hasRenamesToUndo(const JournalContents& contents);
@@ -91,8 +107,9 @@ struct LastRunUndoResult {
 // back. A run whose undo left files where they are is marked partly undone:
 // the next undo tries those again before it goes further back. A run found
 // with every file back already is marked undone without a word against it.
+// An undo stopped part way leaves the run unmarked: the next undo finishes it.
 LastRunUndoResult undoLastRun(const JournalStore& store, RenameFileSystem& fileSystem,
-                              RenameList* list = nullptr, const UndoRowDone& rowDone = {});
+                              RenameList* list = nullptr, const UndoHooks& hooks = {});
 
 // The most recent run not undone yet, as read; status Missing when there is
 // none, or when onlyCutShort and that run was not cut short (then it is not read).

@@ -220,20 +220,21 @@ TEST(Cli, NamesFromStandardInputKeepEveryByte) {
     TempDir dir;
     const Names oldNames = {"line\nbreak.ab1", "tab\there.seq", "-dash.txt",
                             "\xff\xfe.bin",    "back\\slash",   " blank "};
-    const Names newNames = {"new\nline", "new\ttab", "--opt", "\x01\x7f\x80", "\\", "  "};
+    // Blanks are kept around a name; a name of blanks only is refused as invalid.
+    const Names newNames = {"new\nline", "new\ttab", "--opt", "\x01\x7f\x80", "\\", "  x "};
     touchFiles(dir.path(), oldNames);
     std::ofstream(dir.path() / ".list", std::ios::binary) << lines(oldNames, '\0');
     const CliResult result = runQuorbelCli({"-0", "--files-from", ".list", "--names", "-"},
                                            dir.path(), lines(newNames, '\0'));
     EXPECT_EQ(result.status, 0) << result.err;
     Names expected = {
-        "  ", ".list", "--opt.txt", "\\", "\x01\x7f\x80.bin", "new\nline.ab1", "new\ttab.seq"};
+        "  x ", ".list", "--opt.txt", "\\", "\x01\x7f\x80.bin", "new\nline.ab1", "new\ttab.seq"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(listDirectory(dir.path()), expected);
     const Names rows = outputRows(result.out, '\0');
     ASSERT_EQ(rows.size(), 6u);
     EXPECT_EQ(rows[0], "1\tline\nbreak.ab1\tnew\nline.ab1\t成功");
-    EXPECT_EQ(rows[5], "6\t blank \t  \t成功");
+    EXPECT_EQ(rows[5], "6\t blank \t  x \t成功");
 }
 
 TEST(Cli, NameLinesFromStandardInputAndFilesAsArguments) {
