@@ -16,6 +16,9 @@
 # COMPARE_WAYS="absolute" runs quorbel-cli one way only; COMPARE_HYPERFINE=0
 # leaves out hyperfine's table and keeps the rounds in turn (COMPARE_ROUNDS of
 # them, runs by default) and the one-more-run figures.
+# COMPARE_NOSYNC=1 adds each way once more with the journal's syncs made
+# no-ops (bench/libnosync.so preloaded): the same build, paired, without
+# fdatasync.
 # mmv and rename take minutes per 100,000 files; above that count they are
 # left out unless COMPARE_ALL=1; COMPARE_OTHERS=0 leaves them out at any count.
 # The build dir must hold quorbel-cli and
@@ -31,7 +34,8 @@ others=yes
 if [ "$count" -gt 100000 ] && [ "${COMPARE_ALL:-0}" != 1 ]; then others=no; fi
 # COMPARE_OTHERS=0 leaves mmv and rename out at any count, for a quick pairing.
 if [ "${COMPARE_OTHERS:-1}" = 0 ]; then others=no; fi
-needed=(hyperfine "$cli" "$bare")
+needed=("$cli" "$bare")
+[ "${COMPARE_HYPERFINE:-1}" != 0 ] && needed+=(hyperfine)
 [ "$others" = yes ] && needed+=(mmv rename)
 for tool in "${needed[@]}"; do
     command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 2; }
@@ -78,6 +82,11 @@ for way in $ways; do
         "cd $files && $cli $quiet --dir $files --type '*.jpg' --number --prefix B --start 0") ;;
     *) echo "unknown way: $way" >&2; exit 2 ;;
     esac
+    if [ "${COMPARE_NOSYNC:-0}" = 1 ]; then
+        n=${#commands[@]}
+        commands+=(-n "${commands[n - 2]}, no sync"
+            "export LD_PRELOAD=$build/bench/libnosync.so; ${commands[n - 1]}")
+    fi
 done
 # The rounds in turn below pair quorbel-cli with the loop alone.
 in_turn=${#commands[@]}
@@ -127,6 +136,12 @@ for ((k = 0; k < ${#names[@]}; ++k)); do
     awk -v name="${names[k]}" -v t="${total[k]}" -v b="${total[0]}" -v n="$paired_rounds" \
         'BEGIN { printf "| %s | %.3f | %.3f |\n", name, t / n / 1e9, t / b }'
 done
+
+# COMPARE_ONE_MORE=0 ends here, for the rounds in turn alone.
+if [ "${COMPARE_ONE_MORE:-1}" = 0 ]; then
+    echo "load at the end: $(uptime)"
+    exit 0
+fi
 
 # Peak memory, CPU times and journal size of one more run of each way,
 # printed in full (no --quiet) as a user would run it.

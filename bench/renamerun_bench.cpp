@@ -4,6 +4,7 @@
 #include "global/pathsplit.h"
 #include "platform/posixfilesystem.h"
 #include "platform/shellopener.h"
+#include "renamelist/journaledrun.h"
 #include "renamelist/journalstore.h"
 #include "renamelist/renamelist.h"
 #include "renamelist/renamerun.h"
@@ -235,13 +236,7 @@ private:
     double journaled() {
         setNewNames(journaledList_);
         return timed([&] {
-            bool busy = false;
-            std::string error;
-            const auto lock = journalStore_.lock(busy, error);
-            const auto journal = journalStore_.start(*lock, error);
-            const auto summary =
-                quorbel::RenameRun(journaledList_, quorbel::posixFileSystem(), journal.get()).run();
-            journalStore_.settle(journal->path(), summary.renamed > 0);
+            quorbel::runJournaled(journalStore_, journaledList_, quorbel::posixFileSystem());
         });
     }
     double window() {

@@ -24,6 +24,13 @@
     </message>
 </context>
 <context>
+    <name>quorbel::LongWork</name>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+</context>
+<context>
     <name>quorbel::NamePreview</name>
     <message>
         <source>原名称</source>
@@ -42,7 +49,7 @@
     </message>
     <message>
         <source>〖Quorbel〗</source>
-        <translation>〖Quorbel〗</translation>
+        <translation>Quorbel</translation>
     </message>
     <message>
         <source>主页:</source>
@@ -110,10 +117,6 @@
 <context>
     <name>quorbel::TfrmLinkExcel</name>
     <message>
-        <source>Excel (*.xls);;Excel 2007 (*.xlsx);;OpenDocument (*.ods);;CSV (*.csv);;Unicode 文本 (*.txt)</source>
-        <translation>Excel (*.xls);;Excel 2007 (*.xlsx);;OpenDocument (*.ods);;CSV (*.csv);;Unicode text (*.txt)</translation>
-    </message>
-    <message>
         <source>对应表</source>
         <translation>Mapping table</translation>
     </message>
@@ -180,6 +183,10 @@
     <message>
         <source>板 %1 (%2)</source>
         <translation>Plate %1 (%2)</translation>
+    </message>
+    <message>
+        <source>所有表格 (*.xls *.xlsx *.ods *.csv *.txt);;Excel (*.xls);;Excel 2007 (*.xlsx);;OpenDocument (*.ods);;CSV (*.csv);;Unicode 文本 (*.txt)</source>
+        <translation>All workbooks (*.xls *.xlsx *.ods *.csv *.txt);;Excel (*.xls);;Excel 2007 (*.xlsx);;OpenDocument (*.ods);;CSV (*.csv);;Unicode text (*.txt)</translation>
     </message>
 </context>
 <context>

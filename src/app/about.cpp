@@ -52,15 +52,21 @@ TAboutBox::TAboutBox(ShellOpener& shell, ProgramLinks links, QWidget* parent)
     addLabel(panel, QStringLiteral("Version"),
              QStringLiteral("V") + QString::fromUtf8(projectVersion), {192, 8})
         ->setStyleSheet(QStringLiteral("color: red;"));
-    addLabel(panel, QStringLiteral("Label1"), tr("主页:"), {8, 72});
-    addLink(panel, QStringLiteral("Comments"), links_.homePage, notSet(), {47, 68}, 226,
+    const QString home = tr("主页:");
+    addLabel(panel, QStringLiteral("Label1"), home, {8, 72});
+    // The Chinese box keeps its drawn places; a translated one puts both values
+    // in one column, each on its label's line.
+    const bool drawn = home == QStringLiteral("主页:");
+    const QPoint homeAt = drawn ? QPoint(47, 68) : QPoint(55, 72);
+    const int homeWidth = drawn ? 226 : 218;
+    addLink(panel, QStringLiteral("Comments"), links_.homePage, notSet(), homeAt, homeWidth,
             &TAboutBox::CommentsClick);
     // A continuation of the home-page row, so it stays empty rather than repeat "not set".
-    addLink(panel, QStringLiteral("Label2"), links_.secondPage, QString(), {47, 84}, 226,
-            &TAboutBox::Label2Click);
+    addLink(panel, QStringLiteral("Label2"), links_.secondPage, QString(), homeAt + QPoint(0, 16),
+            homeWidth, &TAboutBox::Label2Click);
     addLabel(panel, QStringLiteral("Label3"), QStringLiteral("Email:"), {8, 110});
-    addLink(panel, QStringLiteral("Label4"), links_.mailAddress, notSet(), {55, 108}, 218,
-            &TAboutBox::Label4Click);
+    addLink(panel, QStringLiteral("Label4"), links_.mailAddress, notSet(),
+            drawn ? QPoint(55, 108) : QPoint(55, 110), 218, &TAboutBox::Label4Click);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("OKButton"));
     ok->setGeometry(103, 164, 75, 25);

@@ -2,6 +2,8 @@
 #include "app/appicons.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QPen>
 #include <QStyle>
 
 #include <array>
@@ -13,6 +15,37 @@ static void initProgramIconResource() {
 }
 
 namespace quorbel {
+namespace {
+
+// A calendar leaf: no style has a picture for a date, and the one the styles
+// have for information is the About command's already.
+QPixmap calendarLeaf(int size) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    const qreal unit = size / 16.0;
+    painter.scale(unit, unit);
+    painter.setPen(QPen(QColor(70, 70, 70), 1.0));
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRectF(1.5, 2.5, 13, 12));
+    painter.fillRect(QRectF(2, 3, 12, 3), QColor(200, 40, 40));
+    painter.fillRect(QRectF(4, 1, 1.5, 3), QColor(70, 70, 70));
+    painter.fillRect(QRectF(10.5, 1, 1.5, 3), QColor(70, 70, 70));
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 4; ++column)
+            painter.fillRect(QRectF(3 + column * 2.75, 7.5 + row * 2.25, 1.5, 1.25),
+                             QColor(90, 90, 90));
+    return pixmap;
+}
+
+QIcon calendarIcon() {
+    QIcon icon;
+    for (int size : {16, 24, 32, 48})
+        icon.addPixmap(calendarLeaf(size));
+    return icon;
+}
+
+} // namespace
 
 QIcon appIcon(int index) {
     static constexpr std::array<QStyle::StandardPixmap, 13> icons{
@@ -28,10 +61,12 @@ QIcon appIcon(int index) {
         QStyle::SP_DialogApplyButton,      // 9 check before the run
         QStyle::SP_ArrowBack,              // 10 undo the last run
         QStyle::SP_FileDialogContentsView, // 11 find and replace
-        QStyle::SP_FileDialogInfoView,     // 12 names from the date taken
+        QStyle::SP_CustomBase,             // 12 names from the date taken: drawn
     };
     if (index < 0 || index >= static_cast<int>(icons.size()))
         return {};
+    if (icons[static_cast<size_t>(index)] == QStyle::SP_CustomBase)
+        return calendarIcon();
     return QApplication::style()->standardIcon(icons[static_cast<size_t>(index)]);
 }
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/exportcommand.h"
 
+#include "app/longwork.h"
 #include "app/main.h"
 #include "export/exportlist.h"
 #include "platform/filedialogs.h"
 
-#include <QApplication>
 #include <QFile>
 
 namespace quorbel {
@@ -19,15 +19,6 @@ const QList<SaveFilter>& workbookFilters() {
     };
     return filters;
 }
-
-// The wait cursor goes away however the export ends.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // An extension the user typed decides; otherwise the file type picked.
 ExportFormat formatFor(const std::string& path, int filterIndex) {
@@ -51,9 +42,14 @@ void exportCommand(TfrmMain& main) {
     const ExportFormat format = formatFor(path, choice.filterIndex);
     ExportResult result;
     {
-        WaitCursor wait;
-        checkExportTarget(main.renameList(), path, format);
-        result = exportList(main.renameList(), path, format);
+        // The export only reads the list; an error it meets is thrown here.
+        LongWork work(main, TfrmMain::tr("保存列表"));
+        work.setStoppable(false);
+        const RenameList& list = main.renameList();
+        work.run([&](LongWork::Control&) {
+            checkExportTarget(list, path, format);
+            result = exportList(list, path, format);
+        });
     }
     if (result.replacedCells > 0)
         main.setStatusText(replacedCellsStatusText(result.replacedCells));

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/namerulecommands.h"
 
+#include "app/longwork.h"
 #include "app/main.h"
 #include "numbering/datenamedialog.h"
 #include "numbering/replacedialog.h"
 #include "platform/dialogrunner.h"
 #include "platform/posixfilesystem.h"
 #include "platform/settingsfile.h"
-
-#include <QApplication>
 
 #include <utility>
 
@@ -29,14 +28,6 @@ QString fromUtf8(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 } // namespace
 
 void replaceCommand(TfrmMain& main) {
@@ -56,10 +47,16 @@ void replaceCommand(TfrmMain& main) {
     settings->setValue(ignoreCaseKey, rule.ignoreCase);
     // Every name is made before the first is written, so a rule that fails
     // on some name leaves the list as it was.
+    // Made off the window's thread, which only reads the list meanwhile.
     NameReplacer replacer(rule);
-    ReplacedNames result = replaceNames(list, replacer);
+    ReplacedNames result;
+    {
+        LongWork work(main, dialog.windowTitle());
+        work.setStoppable(false);
+        work.run([&](LongWork::Control&) { result = replaceNames(list, replacer); });
+    }
     const std::string status = replacedStatusText(result);
-    writeNewNames(list, std::move(result.names));
+    writeRuleNames(list, std::move(result.names));
     main.setStatusText(QString::fromStdString(status));
 }
 
@@ -75,11 +72,13 @@ void dateNameCommand(TfrmMain& main) {
     settings->setValue(patternKey, fromUtf8(dialog.pattern()));
     DateNames result;
     {
-        const WaitCursor busy;
-        result = dialog.namer().names(DatePattern(dialog.pattern()));
+        const DatePattern pattern(dialog.pattern());
+        LongWork work(main, dialog.windowTitle());
+        work.setStoppable(false);
+        work.run([&](LongWork::Control&) { result = dialog.namer().names(pattern); });
     }
     const std::string status = dateNamedStatusText(result);
-    writeNewNames(list, std::move(result.names));
+    writeRuleNames(list, std::move(result.names));
     main.setStatusText(QString::fromStdString(status));
 }
 

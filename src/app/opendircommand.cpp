@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/opendircommand.h"
 
+#include "app/longwork.h"
 #include "app/main.h"
 #include "intake/directoryscan.h"
 #include "intake/opendir.h"
@@ -48,7 +49,15 @@ void openDirCommand(TfrmMain& main, const QString& chosenFolder) {
     const std::string mask = dialog.mask();
     if (const std::optional<std::string> notice = singlePatternNotice(mask))
         showPlain(main, *notice);
-    main.fillGrid(scanDirectory(anchored(folder), mask));
+    // The folder is read off the window's thread; the list is filled on it.
+    std::vector<std::string> paths;
+    {
+        const std::string anchoredFolder = anchored(folder);
+        LongWork work(main, dialog.windowTitle());
+        work.setStoppable(false);
+        work.run([&](LongWork::Control&) { paths = scanDirectory(anchoredFolder, mask); });
+    }
+    main.fillGrid(paths);
 }
 
 } // namespace quorbel

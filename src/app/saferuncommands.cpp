@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/saferuncommands.h"
 
+#include "app/longwork.h"
 #include "app/main.h"
 #include "app/renamecommands.h"
 #include "platform/messageboxes.h"
 #include "renamelist/journalstore.h"
+#include "renamelist/renamegrid.h"
 #include "renamelist/runcheck.h"
 #include "renamelist/runundo.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 
 namespace quorbel {
@@ -51,16 +52,31 @@ void report(TfrmMain& main, const LastRunUndoResult& result) {
         break;
     }
     showFailures(main, result.summary.failures);
-    main.setStatusText(text(undoneStatusText(result.summary.undone)));
+    main.setStatusText(text(undoneStatusText(result.summary.undone, result.summary.stopped)));
     if (!result.journalUpdated)
         warn(main, TfrmMain::tr("换名记录无法更新: %1").arg(text(result.journal)));
 }
 
-void undoWithWaitCursor(TfrmMain& main, const JournalStore& store) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const LastRunUndoResult result =
-        undoLastRun(store, fileSystemOf(main.services()), &main.renameList());
-    QApplication::restoreOverrideCursor();
+// Off the window's thread, with the run's bar; a stop leaves the run partly
+// undone, for the next undo to finish.
+void undoAsLongWork(TfrmMain& main, const JournalStore& store) {
+    RenameFileSystem& fileSystem = fileSystemOf(main.services());
+    RenameList& list = main.renameList();
+    LastRunUndoResult result;
+    {
+        LongWork work(main, TfrmMain::tr("撤销换名"));
+        work.showProgressIn(main.pb(), 0);
+        work.freezeList(main.advGrid());
+        work.run([&](LongWork::Control& control) {
+            UndoHooks hooks;
+            hooks.progress = [&control](int done, int total) {
+                control.setTotal(total);
+                control.progress(done);
+            };
+            hooks.stopRequested = [&control] { return control.stopRequested(); };
+            result = undoLastRun(store, fileSystem, &list, hooks);
+        });
+    }
     report(main, result);
 }
 
@@ -68,19 +84,24 @@ void undoWithWaitCursor(TfrmMain& main, const JournalStore& store) {
 
 void precheckCommand(TfrmMain& main) {
     RenameList& list = main.renameList();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const RunPrediction prediction = predictRun(list, fileSystemOf(main.services()));
+    RenameFileSystem& fileSystem = fileSystemOf(main.services());
+    RunPrediction prediction;
+    {
+        // The check only reads the list, so the grid goes on showing it.
+        LongWork work(main, TfrmMain::tr("预检"));
+        work.setStoppable(false);
+        work.run([&](LongWork::Control&) { prediction = predictRun(list, fileSystem); });
+    }
     list.beginUpdate();
     for (int row = 1; row < list.RowCount(); ++row)
         list.setCell(RenameList::Result, row, predictedWord(prediction.word(row)));
     list.endUpdate();
-    QApplication::restoreOverrideCursor();
     showFailures(main, prediction.failures);
     main.setStatusText(text(precheckStatusText(prediction)));
 }
 
 void undoCommand(TfrmMain& main) {
-    undoWithWaitCursor(main, journalStoreOf(main.services()));
+    undoAsLongWork(main, journalStoreOf(main.services()));
 }
 
 // Only the most recent run not undone yet is worth a question, when it was cut
@@ -108,7 +129,7 @@ void offerUndoCommand(TfrmMain& main) {
                           &main, QCoreApplication::applicationName(),
                           TfrmMain::tr("上次换名没有完成(程序被关闭或中断)。要撤销上次换名吗?"));
     if (undo) {
-        undoWithWaitCursor(main, store);
+        undoAsLongWork(main, store);
         return;
     }
     // Asked once; "撤销换名" still can.

@@ -21,8 +21,9 @@ constexpr CoreText description{
     "每个文件输出一行: 序号、原路径、新路径和处理结果,以制表符分隔;\n"
     "然后在标准错误上输出状态文字。路径中的制表符、换行、反斜杠、其他控制字节\n"
     "和不属于 UTF-8 的字节写作 \\xHH(给出 -0 时除外)。\n"
-    "退出状态: 0 没有失败的行,1 有失败的行,2 用法或输入有误(没有换名任何文件),\n"
-    "或另一个换名或撤销正在进行。\n"
+    "退出状态: 0 没有失败的行;1 有失败的行或没有撤销的文件;2 用法或输入有误\n"
+    "(没有换名任何文件);3 另一个换名或撤销正在进行(什么也没做);4 标准输出\n"
+    "无法写入(换名照常进行到结束,只是没有全部输出)。\n"
     "处理结果和状态文字随语言环境而变(LC_ALL、LC_MESSAGES、LANG):\n"
     "脚本应检查退出状态而不是文字,或设置 LC_ALL=C 以得到不变的英文文字。",
     "Renames many files in one run, by the same rules as the Quorbel window.\n"
@@ -33,8 +34,10 @@ constexpr CoreText description{
     "separated by tabs; then the status text on standard error. In the paths a\n"
     "tab, a line break, a backslash, any other control byte and any byte that is\n"
     "not UTF-8 are written as \\xHH (unless -0 is given).\n"
-    "Exit status: 0 no row failed, 1 some row failed, 2 bad usage or bad input\n"
-    "(nothing renamed), or another run or undo in progress.\n"
+    "Exit status: 0 no row failed; 1 some row failed, or some file was not\n"
+    "renamed back; 2 bad usage or bad input (nothing renamed); 3 another run or\n"
+    "undo in progress (nothing done); 4 standard output could not be written\n"
+    "(the run went on to its end, but not every row was printed).\n"
     "Result words and status texts follow the locale (LC_ALL, LC_MESSAGES, LANG):\n"
     "scripts should test the exit status, not the words, or set LC_ALL=C to get\n"
     "English words that never change."};
@@ -48,7 +51,8 @@ std::string resultWordsText() {
          {&resultword::success, &resultword::unchanged, &resultword::targetExists,
           &resultword::sourceMissing, &resultword::accessDenied, &resultword::readOnly,
           &resultword::invalidName, &resultword::diskFull, &resultword::sameFileLink,
-          &resultword::cannotRename, &resultword::undone, &resultword::notRenamedFile})
+          &resultword::cannotRename, &resultword::undone, &resultword::notRenamedFile,
+          &resultword::waitsForAnother})
         text.append("  ").append(word->text()).append(1, '\n');
     return text;
 }
@@ -171,10 +175,9 @@ void addNameOptions(CLI::App& app, CliOptions& o) {
                              ".ods, .csv, .txt): each file's name without extension is looked\n"
                              "up in column --key of sheet --sheet, and column --value of\n"
                              "that row gives the new name.  Example: --map plate.xls"}));
-    auto* sheet = app.add_option(
-        "--sheet", o.sheet,
-        text({"--map 或 --plate 的表页。  示例: --sheet 名单",
-              "Sheet of --map or --plate.  Example: --sheet 名单"}));
+    auto* sheet = app.add_option("--sheet", o.sheet,
+                                 text({"--map 或 --plate 的表页。  示例: --sheet 名单",
+                                       "Sheet of --map or --plate.  Example: --sheet 名单"}));
     auto* key = app.add_option("--key", o.key,
                                text({"--map 中存放原文件名(不含后缀)的列。\n示例: --key 文件名",
                                      "Column of --map holding the old names (without extension).\n"
@@ -191,18 +194,18 @@ void addNameOptions(CLI::App& app, CliOptions& o) {
         map->needs(part);
     key->needs(map);
     value->needs(map);
-    auto* plate =
-        app.add_option("--plate", o.plate,
-                       text({"新名称来自 WORKBOOK 中的板图: 表页 --sheet 中是 96 或 384 孔\n"
-                             "的板,左边是行字母 A、B、……,上边是列号 1、2、……。\n"
-                             "名称是一个孔(A01.ab1)或在 _ - . 或空格之间含有一个孔\n"
-                             "(run5_C12_16.ab1)的文件得到该孔的文字。\n"
-                             "示例: --plate plate.xlsx --sheet 板图",
-                       "New names from a plate layout in WORKBOOK: sheet --sheet holds a\n"
-                       "96- or 384-well grid, row letters A, B, ... down the left and column\n"
-                       "numbers 1, 2, ... across the top. A file whose name is a well\n"
-                       "(A01.ab1) or holds one between _ - . or blanks (run5_C12_16.ab1)\n"
-                       "gets that well's text.  Example: --plate plate.xlsx --sheet 板图"}));
+    auto* plate = app.add_option(
+        "--plate", o.plate,
+        text({"新名称来自 WORKBOOK 中的板图: 表页 --sheet 中是 96 或 384 孔\n"
+              "的板,左边是行字母 A、B、……,上边是列号 1、2、……。\n"
+              "名称是一个孔(A01.ab1)或在 _ - . 或空格之间含有一个孔\n"
+              "(run5_C12_16.ab1)的文件得到该孔的文字。\n"
+              "示例: --plate plate.xlsx --sheet 板图",
+              "New names from a plate layout in WORKBOOK: sheet --sheet holds a\n"
+              "96- or 384-well grid, row letters A, B, ... down the left and column\n"
+              "numbers 1, 2, ... across the top. A file whose name is a well\n"
+              "(A01.ab1) or holds one between _ - . or blanks (run5_C12_16.ab1)\n"
+              "gets that well's text.  Example: --plate plate.xlsx --sheet 板图"}));
     auto* block = app.add_option("--block", o.block,
                                  text({"--sheet 中的第几块板,从上往下数(默认 1)。\n示例: --block 2",
                                        "Which plate of --sheet, counted from the top (default 1).\n"
@@ -279,19 +282,21 @@ void addRunOptions(CLI::App& app, CliOptions& o) {
         text({"预计每一行的处理结果,不为任何文件换名。\n示例: --check --names new.txt *.seq",
               "Predict every row's result without renaming anything.\n"
               "Example: --check --names new.txt *.seq"}));
-    auto* undo = app.add_flag(
-        "--undo", o.undo,
-        text({"按换名记录撤销最近一次尚未撤销的换名;再次给出时撤销\n它之前的一次。不接受文件。\n"
-              "示例: --undo",
-              "Undo the most recent run not undone yet, from its journal;\n"
-              "given again, the run before it. Takes no files.\n"
-              "Example: --undo"}));
+    auto* undo =
+        app.add_flag("--undo", o.undo,
+                     text({"按换名记录撤销最近一次尚未撤销的换名;再次给出时撤销\n它之前的一次"
+                           "(上次撤销留下的文件先重试)。不接受文件。\n"
+                           "按换名的格式输出每个撤销的文件。示例: --undo",
+                           "Undo the most recent run not undone yet, from its journal;\n"
+                           "given again, the run before it (after retrying the files the\n"
+                           "last undo left). Prints each file as a run prints its rows.\n"
+                           "Takes no files.  Example: --undo"}));
     auto* history = app.add_flag(
         "--history", o.history,
-        text({"列出保留的换名,最新的在前: 序号、时间、文件夹、\n换名的文件数,以及是否已撤销。"
+        text({"列出保留的换名,最新的在前: 序号、时间、文件夹、\n换名的文件数,以及是否(部分)已撤销。"
               "  示例: --history",
               "List the kept runs, newest first: number, when, folder,\n"
-              "files renamed, and whether undone.  Example: --history"}));
+              "files renamed, and whether undone (or partly).  Example: --history"}));
     auto* exportTo =
         app.add_option("--export", o.exportPath,
                        text({"换名之后把列表连同每行的处理结果写入 FILE,\n按后缀为 .xls 或 "

@@ -3,8 +3,8 @@
 
 #include "cli/clilocale.h"
 #include "cli/clioptions.h"
-#include "cli/clitexts.h"
 #include "cli/cliplate.h"
+#include "cli/clitexts.h"
 #include "cli/parseerrortext.h"
 #include "cli/progressbar.h"
 #include "cli/recordreader.h"
@@ -21,6 +21,7 @@
 #include "numbering/namegenerator.h"
 #include "numbering/namereplacer.h"
 #include "platform/posixfilesystem.h"
+#include "renamelist/journaledrun.h"
 #include "renamelist/journalstore.h"
 #include "renamelist/renamelist.h"
 #include "renamelist/renamerun.h"
@@ -31,17 +32,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <sys/stat.h>
-#include <cstdio>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <type_traits>
 #include <vector>
 
@@ -53,6 +55,32 @@ namespace {
 constexpr int exitAllDone = 0;
 constexpr int exitSomeFailed = 1;
 constexpr int exitBadInput = 2;
+constexpr int exitBusy = 3;
+constexpr int exitOutputLost = 4;
+
+// Another run or undo holds the history: nothing was done, and a script may
+// try again later.
+class HistoryBusy : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The first error met writing standard output; 0 while every write went
+// through. Once the reader is gone nothing more is printed, but the run goes
+// on to its end and the exit status tells.
+int outputError = 0;
+
+void writeOut(std::string_view text) {
+    if (outputError != 0 || text.empty())
+        return;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
+        outputError = errno != 0 ? errno : EIO;
+}
+
+void flushOut() {
+    if (outputError == 0 && std::fflush(stdout) != 0)
+        outputError = errno != 0 ? errno : EIO;
+}
 
 // Asked before the run, so a mistyped name stops everything instead of
 // leaving renamed files without their list.
@@ -135,14 +163,14 @@ void fillFromFile(RenameList& list, RecordStream& stream, const std::string& pat
     std::string_view record;
     while (nextPath(stream, record))
         ++count;
-    if (stream.error() || !stream.rewind())
+    checkStream(stream, path);
+    if (!stream.rewind())
         throw UsageError(clitext::cannotRead.fill({path, std::strerror(stream.error())}));
     if (count == 0)
         throw UsageError(clitext::noFiles);
     const std::size_t filled = list.fillSequence(
         count, [&stream](std::string_view& next) { return nextPath(stream, next); }, posixPathRule);
-    if (stream.error())
-        throw UsageError(clitext::cannotRead.fill({path, std::strerror(stream.error())}));
+    checkStream(stream, path);
     if (filled != count || nextPath(stream, record))
         throw UsageError(clitext::listChanged.fill({path}));
 }
@@ -154,15 +182,15 @@ void fillList(RenameList& list, const CliOptions& o) {
     } else if (o.filesFrom.empty()) {
         std::vector<std::string> paths = o.files;
         fillWith(list, paths);
-    } else if (std::unique_ptr<RecordStream> stream =
-                   o.filesFrom == "-" ? nullptr
-                                      : RecordStream::openFile(o.filesFrom, o.nulSeparated)) {
-        fillFromFile(list, *stream, o.filesFrom);
     } else {
-        // Standard input and pipes can be read only once: kept as one block
-        // while the list is filled, then let go.
-        RecordBlock block = readRecordBlock(o.filesFrom, o.nulSeparated);
-        fillWith(list, block.records);
+        // A regular file is read twice through a small buffer; standard input,
+        // pipes and devices can be read only once: kept as one block while
+        // the list is filled, then let go.
+        ListInput input = openListInput(o.filesFrom, o.nulSeparated, {true});
+        if (input.stream)
+            fillFromFile(list, *input.stream, o.filesFrom);
+        else
+            fillWith(list, input.block.records);
     }
 }
 
@@ -212,7 +240,8 @@ std::size_t countNames(RecordStream& stream) {
 // to count, then into the list.
 void applyNamesFromFile(RenameList& list, const CliOptions& o, RecordStream& stream) {
     const std::size_t count = countNames(stream);
-    if (stream.error() || !stream.rewind())
+    checkStream(stream, o.names);
+    if (!stream.rewind())
         throw UsageError(clitext::cannotRead.fill({o.names, std::strerror(stream.error())}));
     checkNameCount(list, o, count);
     std::string_view name;
@@ -221,20 +250,21 @@ void applyNamesFromFile(RenameList& list, const CliOptions& o, RecordStream& str
     for (int row = 1; row < list.RowCount() && stream.next(name); ++row, ++given)
         list.setCell(RenameList::NewName, row, std::string(name));
     list.endUpdate();
-    if (stream.error())
-        throw UsageError(clitext::cannotRead.fill({o.names, std::strerror(stream.error())}));
+    checkStream(stream, o.names);
     if (given != count || countNames(stream) != 0 || stream.error())
         throw UsageError(clitext::listChanged.fill({o.names}));
 }
 
 void applyNameList(RenameList& list, const CliOptions& o) {
-    if (o.names != "-") {
-        if (const auto stream = RecordStream::openFile(o.names, o.nulSeparated))
-            return applyNamesFromFile(list, o, *stream);
-    }
-    const RecordBlock block = readRecordBlock(o.names, o.nulSeparated);
-    const std::vector<std::string_view>& names = block.records;
-    checkNameCount(list, o, names.size());
+    // Read once, a source can hold no more names than are needed, plus one
+    // that tells there are too many.
+    ReadOnce once;
+    once.keep = static_cast<std::size_t>(list.RowCount());
+    const ListInput input = openListInput(o.names, o.nulSeparated, once);
+    if (input.stream)
+        return applyNamesFromFile(list, o, *input.stream);
+    const std::vector<std::string_view>& names = input.block.records;
+    checkNameCount(list, o, input.count);
     list.beginUpdate();
     for (int row = 1; row < list.RowCount(); ++row)
         list.setCell(RenameList::NewName, row, std::string(names[static_cast<size_t>(row - 1)]));
@@ -260,7 +290,7 @@ std::string applyReplace(RenameList& list, const CliOptions& o) {
         NameReplacer replacer({o.replace.at(0), o.replace.at(1), o.regex, o.ignoreCase});
         ReplacedNames result = replaceNames(list, replacer);
         std::string status = replacedStatusText(result);
-        writeNewNames(list, std::move(result.names));
+        writeRuleNames(list, std::move(result.names));
         return status;
     } catch (const ReplaceRuleError& error) {
         throw UsageError(std::string("--replace: ") + error.what());
@@ -277,7 +307,7 @@ std::string applyDateNames(RenameList& list, const CliOptions& o) {
     DateNamer namer(list, posixFileSystem());
     DateNames result = namer.names(*pattern);
     std::string status = dateNamedStatusText(result);
-    writeNewNames(list, std::move(result.names));
+    writeRuleNames(list, std::move(result.names));
     return status;
 }
 
@@ -332,15 +362,15 @@ public:
         appendPath(newPath);
         line_.append(1, '\t').append(word).append(1, end_);
         if (!hold_)
-            std::fwrite(line_.data(), 1, line_.size(), stdout);
+            writeOut(line_);
     }
 
     void holdUntilFlush(bool hold) { hold_ = hold; }
     void flush() {
         if (hold_)
-            std::fwrite(line_.data(), 1, line_.size(), stdout);
+            writeOut(line_);
         line_.clear();
-        std::fflush(stdout);
+        flushOut();
     }
 
 private:
@@ -358,17 +388,6 @@ private:
     std::string line_; // one line, or every line while they are held
 };
 
-std::unique_ptr<HistoryLock> lockHistory(const JournalStore& store) {
-    bool busy = false;
-    std::string error;
-    std::unique_ptr<HistoryLock> lock = store.lock(busy, error);
-    if (!lock && busy)
-        throw UsageError(historyBusyText());
-    if (!lock)
-        throw UsageError(clitext::noJournal.fill({error}));
-    return lock;
-}
-
 // A run cut short stays in the history; the user hears of it once per run.
 void mentionUnfinishedRun(const JournalStore& store, const CliOptions& o) {
     if (o.quiet)
@@ -382,37 +401,36 @@ void mentionUnfinishedRun(const JournalStore& store, const CliOptions& o) {
 }
 
 int renameAndReport(RenameList& list, const CliOptions& o) {
-    // No file is renamed unless the journal that makes the run undoable is there.
     const JournalStore store = journalStore();
-    const std::unique_ptr<HistoryLock> lock = lockHistory(store);
-    mentionUnfinishedRun(store, o);
-    std::string error;
-    const std::unique_ptr<JournalFile> journal = store.start(*lock, error);
-    if (!journal)
-        throw UsageError(clitext::noJournal.fill({error}));
-    RenameRunSummary summary;
     RowPrinter printer(o.quiet, o.nulSeparated);
     // Lines written during the run would cut through the progress bar on a
     // terminal; there they wait for the run's end.
     printer.holdUntilFlush(::isatty(STDOUT_FILENO) != 0);
+    JournaledRunHooks hooks;
+    hooks.locked = [&store, &o] { mentionUnfinishedRun(store, o); };
+    // Each row is printed as it is done, from the paths it named before the
+    // run; only a row that was renamed has changed its old name.
+    hooks.rowDone = [&](int row, const RowPlan& plan, RowOutcome outcome) {
+        const bool failed = isFailure(outcome);
+        if (!printer.wants(failed))
+            return;
+        const std::string_view word = resultWordOf(outcome).text();
+        if (outcome == RowOutcome::Renamed)
+            printer.write(row, plan.oldPath, plan.newPath, word);
+        else
+            printer.print(list, row, word, failed);
+    };
+    JournaledRunResult ran;
     {
         ProgressBar progress(list.RowCount() - 1);
-        RenameRun run(list, posixFileSystem(), journal.get());
-        // Each row is printed as it is done, from the paths it named before
-        // the run; only a row that was renamed has changed its old name.
-        run.RowDone = [&](int row, const RowPlan& plan, RowOutcome outcome) {
-            const bool failed = isFailure(outcome);
-            if (!printer.wants(failed))
-                return;
-            const std::string_view word = resultWordOf(outcome).text();
-            if (outcome == RowOutcome::Renamed)
-                printer.write(row, plan.oldPath, plan.newPath, word);
-            else
-                printer.print(list, row, word, failed);
-        };
-        summary = run.run([&progress](int rowsDone) { progress.advance(rowsDone); });
+        hooks.progress = [&progress](int rowsDone) { progress.advance(rowsDone); };
+        ran = runJournaled(store, list, posixFileSystem(), hooks);
     }
-    store.settle(journal->path(), summary.renamed > 0);
+    if (ran.status == JournaledRunStatus::Busy)
+        throw HistoryBusy(historyBusyText());
+    if (ran.status == JournaledRunStatus::NoJournal)
+        throw UsageError(clitext::noJournal.fill({ran.error}));
+    const RenameRunSummary& summary = ran.summary;
     // Rows below a stop of the run were never tried: they keep their names and
     // the word they had, and count as not done.
     for (int row = summary.stoppedAtRow > 0 ? summary.stoppedAtRow : list.RowCount();
@@ -442,12 +460,6 @@ int checkAndReport(const RenameList& list, const CliOptions& o) {
     return prediction.failed > 0 ? exitSomeFailed : exitAllDone;
 }
 
-void printUndoFailures(std::string failures) {
-    std::erase(failures, '\r');
-    std::fwrite(failures.data(), 1, failures.size(), stdout);
-    std::fflush(stdout);
-}
-
 std::string localTime(std::int64_t seconds) {
     const auto time = static_cast<std::time_t>(seconds);
     std::tm parts{};
@@ -462,6 +474,9 @@ std::string historyLine(const RunSummaryLine& run) {
                             : run.undone                        ? clitext::runUndone
                             : run.finished                      ? clitext::runDone
                                                                 : clitext::runCutShort;
+    std::string stateText = state.text();
+    if (run.status == JournalReadStatus::Ok && run.partlyUndone)
+        stateText = clitext::runPartlyUndone.count(run.undoneLeft);
     std::string folder = escapeJournalPath(run.folder);
     if (run.folders > 1)
         folder += clitext::moreFolders.count(run.folders - 1);
@@ -469,26 +484,38 @@ std::string historyLine(const RunSummaryLine& run) {
     if (run.unknown > 0)
         files += clitext::notRecorded.count(run.unknown);
     return std::to_string(run.number) + "\t" + localTime(run.startedAt) + "\t" + folder + "\t" +
-           files + "\t" + state.text() + "\n";
+           files + "\t" + stateText + "\n";
 }
 
 int historyAndReport() {
     for (const RunSummaryLine& run : describeHistory(journalStore()))
-        std::fputs(historyLine(run).c_str(), stdout);
-    std::fflush(stdout);
+        writeOut(historyLine(run));
+    flushOut();
     return exitAllDone;
 }
 
+// Each file the undo moved back or left, as the run prints its rows: the
+// rename's number in the journal, where the file is, where it goes back to.
 int undoAndReport(const CliOptions& o) {
     const JournalStore store = journalStore();
-    const LastRunUndoResult result = undoLastRun(store, posixFileSystem());
+    RowPrinter printer(o.quiet, o.nulSeparated);
+    UndoHooks hooks;
+    hooks.rowDone = [&printer](std::size_t number, const JournalEntry& entry,
+                               const CoreText& word) {
+        if (printer.wants(&word != &resultword::undone))
+            printer.write(static_cast<int>(number), entry.newPath, entry.oldPath, word.text());
+    };
+    const LastRunUndoResult result = undoLastRun(store, posixFileSystem(), nullptr, hooks);
+    printer.flush();
+    for (const std::string& journal : result.passedOver)
+        std::fputs(clitext::passedOver.fill({journal}).c_str(), stderr);
     switch (result.status) {
     case LastRunUndo::Nothing:
         if (!o.quiet)
             std::fputs(clitext::nothingToUndo, stderr);
         return exitAllDone;
     case LastRunUndo::Busy:
-        throw UsageError(historyBusyText());
+        throw HistoryBusy(historyBusyText());
     case LastRunUndo::Unusable:
         throw UsageError(
             clitext::journalUnusable.fill({result.journal, result.read.problem}) +
@@ -496,13 +523,15 @@ int undoAndReport(const CliOptions& o) {
     case LastRunUndo::Undone:
         break;
     }
-    printUndoFailures(result.summary.failures);
     if (!o.quiet)
         std::fprintf(stderr, "%s\n", undoneStatusText(result.summary.undone).c_str());
+    if (result.allBack && !o.quiet)
+        std::fputs(clitext::allBack.fill({result.journal}).c_str(), stderr);
+    if (result.summary.left > 0)
+        std::fputs(clitext::undoLeftFiles, stderr);
     if (!result.journalUpdated)
         std::fputs(clitext::journalNotMarked.fill({result.journal}).c_str(), stderr);
-    return result.summary.failures.empty() && result.journalUpdated ? exitAllDone
-                                                                    : exitSomeFailed;
+    return result.summary.failures.empty() && result.journalUpdated ? exitAllDone : exitSomeFailed;
 }
 
 // Everything an export could be refused for is known before the run, so a
@@ -540,9 +569,20 @@ int execute(const CliOptions& o) {
     return std::max(runStatus, exportAfterRun(list, o.exportPath, *exportFormat));
 }
 
+// Standard output is gone or full: the renames stand, the status says so.
+int withOutputChecked(int status) {
+    flushOut();
+    if (outputError == 0 || status == exitBadInput || status == exitBusy)
+        return status;
+    std::fputs(clitext::outputLost.fill({std::strerror(outputError)}).c_str(), stderr);
+    return exitOutputLost;
+}
+
 } // namespace
 
 int runCli(int argc, char** argv) {
+    // A reader that goes away (| head) must not stop a run part way.
+    std::signal(SIGPIPE, SIG_IGN);
     setCoreLanguage(environmentLanguage());
     CliOptions options;
     const std::unique_ptr<CLI::App> app = buildCli(options);
@@ -556,10 +596,13 @@ int runCli(int argc, char** argv) {
         return exitBadInput;
     }
     try {
-        return execute(options);
+        return withOutputChecked(execute(options));
     } catch (const UsageError& error) {
         std::fprintf(stderr, "quorbel-cli: %s\n", error.what());
         return exitBadInput;
+    } catch (const HistoryBusy& error) {
+        std::fprintf(stderr, "quorbel-cli: %s\n", error.what());
+        return exitBusy;
     }
 }
 

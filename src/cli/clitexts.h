@@ -45,6 +45,8 @@ inline constexpr CoreText runDamaged{"已损坏", "damaged"};
 inline constexpr CoreText runUndone{"已撤销", "undone"};
 inline constexpr CoreText runDone{"已完成", "done"};
 inline constexpr CoreText runCutShort{"被中断", "cut short"};
+inline constexpr CoreText runPartlyUndone{
+    "部分撤销,%1 个文件未撤销", "partly undone, %1 files left", "partly undone, 1 file left"};
 inline constexpr CoreText moreFolders{" (另 %1 个文件夹)", " (+%1 more folders)",
                                       " (+1 more folder)"};
 inline constexpr CoreText filesRenamed{"%1 个文件", "%1 files", "1 file"};
@@ -65,6 +67,26 @@ inline constexpr CoreText cannotRead{"无法读取 %1: %2", "cannot read %1: %2"
 inline constexpr CoreText cannotOpen{"无法打开 %1: %2", "cannot open %1: %2"};
 inline constexpr CoreText listChanged{"%1 在读取时被改动了,没有换名任何文件",
                                       "%1 changed while it was read; no file renamed"};
+inline constexpr CoreText lineTooLong{"%1 第 %2 行超过路径的最大长度 (4096 字节),没有换名任何文件",
+                                      "%1: line %2 is longer than a path can be (4096 bytes); "
+                                      "no file renamed"};
+inline constexpr CoreText tooManyRecords{"%1 的行数超过了列表能容纳的,没有换名任何文件",
+                                         "%1 holds more lines than a list can; no file renamed"};
+inline constexpr CoreText outputLost{
+    "quorbel-cli: 无法写标准输出(%1);其余的行没有输出,换名照常进行到结束\n",
+    "quorbel-cli: standard output could not be written (%1); the rows after that were not "
+    "printed, and the run went on to its end\n"};
+inline constexpr CoreText passedOver{
+    "quorbel-cli: 换名记录 %1 中的文件都已在原处,但无法标记为已撤销;跳过它,撤销更早的换名\n",
+    "quorbel-cli: every file of the run in %1 was back already, but its journal could not be "
+    "marked undone; it is passed over and the run before it is undone instead\n"};
+inline constexpr CoreText allBack{
+    "quorbel-cli: 换名记录 %1 中的文件都已在原处;已记为已撤销\n",
+    "quorbel-cli: every file of the run in %1 was back already; it is now marked undone\n"};
+inline constexpr CoreText undoLeftFiles{
+    "quorbel-cli: 有文件没有撤销;再次运行 --undo 会重试它们,然后才撤销更早的换名\n",
+    "quorbel-cli: some files were not renamed back; the next --undo tries them again before "
+    "it goes on to earlier runs\n"};
 inline constexpr CoreText seeHelp{"运行 quorbel-cli --help 查看选项。\n",
                                   "Run quorbel-cli --help for the options.\n"};
 

@@ -6,67 +6,91 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace quorbel {
 namespace {
 
-std::string readAll(std::FILE* in, const std::string& path) {
-    std::string content;
-    // A file's size is known: one block of it, not doublings up to it.
-    struct stat info {};
-    if (::fstat(::fileno(in), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-        content.reserve(static_cast<size_t>(info.st_size));
-    char buffer[65536];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
-        content.append(buffer, got);
-    if (std::ferror(in))
-        throw UsageError(clitext::cannotRead.fill({path, std::strerror(errno)}));
-    return content;
+// A list can hold no more rows than this; a source that goes on past it (a
+// device of empty records) is refused instead of read for ever.
+constexpr std::size_t mostRecords = (std::size_t{1} << 31) - 2;
+
+std::string shownName(const std::string& path) {
+    return path == "-" ? std::string(clitext::standardInput.text()) : path;
 }
 
-std::string readSource(const std::string& path) {
-    if (path == "-")
-        return readAll(stdin, "standard input");
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in)
-        throw UsageError(clitext::cannotOpen.fill({path, std::strerror(errno)}));
-    try {
-        std::string content = readAll(in, path);
-        std::fclose(in);
-        return content;
-    } catch (...) {
-        std::fclose(in);
-        throw;
+RecordBlock readBlock(RecordStream& stream, const std::string& path, const ReadOnce& once,
+                      std::size_t& count) {
+    RecordBlock block;
+    // The records are views into the text, which must therefore live on the
+    // heap: a short string kept inside the object would move away from its
+    // views when the block is moved.
+    block.text.reserve(sizeof(std::string) * 4);
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    std::string_view record;
+    count = 0;
+    while (stream.next(record)) {
+        if (++count > mostRecords)
+            throw UsageError(clitext::tooManyRecords.fill({shownName(path)}));
+        if ((once.dropEmpty && record.empty()) || spans.size() >= once.keep)
+            continue;
+        spans.emplace_back(block.text.size(), record.size());
+        block.text.append(record);
     }
+    checkStream(stream, path);
+    const std::string_view text = block.text;
+    block.records.reserve(spans.size());
+    for (const auto& [from, length] : spans)
+        block.records.push_back(text.substr(from, length));
+    // An empty line at the very end is the habit of a text editor, not a name.
+    if (!block.records.empty() && block.records.back().empty() && count == spans.size()) {
+        block.records.pop_back();
+        --count;
+    }
+    return block;
 }
 
 } // namespace
 
-RecordBlock readRecordBlock(const std::string& path, bool nulSeparated) {
-    RecordBlock block;
-    block.text = readSource(path);
-    const std::string_view content = block.text;
-    const char end = nulSeparated ? '\0' : '\n';
-    // Editors on some systems start a UTF-8 text with a byte-order mark; it is
-    // not part of the first name.
-    size_t begin = content.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-    while (begin < content.size()) {
-        size_t stop = content.find(end, begin);
-        if (stop == std::string::npos)
-            stop = content.size();
-        size_t length = stop - begin;
-        if (!nulSeparated && length > 0 && content[begin + length - 1] == '\r')
-            --length;
-        block.records.push_back(content.substr(begin, length));
-        begin = stop + 1;
+void checkStream(const RecordStream& stream, const std::string& path) {
+    if (stream.tooLong())
+        throw UsageError(
+            clitext::lineTooLong.fill({shownName(path), std::to_string(stream.records())}));
+    if (stream.error())
+        throw UsageError(
+            clitext::cannotRead.fill({shownName(path), std::strerror(stream.error())}));
+}
+
+ListInput openListInput(const std::string& path, bool nulSeparated, const ReadOnce& once) {
+    const int fd = path == "-" ? ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)
+                               : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw UsageError(clitext::cannotOpen.fill({shownName(path), std::strerror(errno)}));
+    struct stat info {};
+    const bool regular = path != "-" && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    ListInput input;
+    input.stream = std::make_unique<RecordStream>(fd, nulSeparated);
+    input.stream->setLimit(longestRecord);
+    if (!regular) {
+        input.block = readBlock(*input.stream, path, once, input.count);
+        input.stream.reset();
     }
-    // An empty line at the very end is the habit of a text editor, not a name.
-    if (!block.records.empty() && block.records.back().empty())
-        block.records.pop_back();
-    return block;
+    return input;
+}
+
+RecordBlock readRecordBlock(const std::string& path, bool nulSeparated) {
+    const int fd = path == "-" ? ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)
+                               : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw UsageError(clitext::cannotOpen.fill({shownName(path), std::strerror(errno)}));
+    RecordStream stream(fd, nulSeparated);
+    stream.setLimit(longestRecord);
+    std::size_t count = 0;
+    return readBlock(stream, path, {}, count);
 }
 
 std::vector<std::string> readRecords(const std::string& path, bool nulSeparated) {

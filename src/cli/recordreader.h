@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "intake/recordstream.h"
+
+#include <cstddef>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -27,5 +31,29 @@ struct RecordBlock {
     std::vector<std::string_view> records;
 };
 RecordBlock readRecordBlock(const std::string& path, bool nulSeparated);
+
+// The longest record a list may hold: the longest path there can be. A longer
+// one is refused with its line number, before any file is touched.
+inline constexpr std::size_t longestRecord = 4096;
+
+// How a source that can be read only once is kept.
+struct ReadOnce {
+    bool dropEmpty = false;                          // an empty record names nothing: not kept
+    std::size_t keep = static_cast<std::size_t>(-1); // records kept; the rest only counted
+};
+
+// A list or names file opened once. A regular file can be read twice and
+// comes as a stream; anything else (standard input "-", a pipe, "<(...)", a
+// device) is read once, through the same descriptor, into block, where count
+// tells how many records it held.
+struct ListInput {
+    std::unique_ptr<RecordStream> stream;
+    RecordBlock block;
+    std::size_t count = 0;
+};
+ListInput openListInput(const std::string& path, bool nulSeparated, const ReadOnce& once = {});
+
+// Throws the UsageError that a stream which stopped early deserves.
+void checkStream(const RecordStream& stream, const std::string& path);
 
 } // namespace quorbel

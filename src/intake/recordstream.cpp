@@ -38,7 +38,16 @@ bool RecordStream::rewind() {
     atStart_ = true;
     atEnd_ = false;
     error_ = 0;
+    tooLong_ = false;
+    records_ = 0;
     return true;
+}
+
+bool RecordStream::refuseTooLong() {
+    tooLong_ = true;
+    error_ = ENAMETOOLONG;
+    ++records_;
+    return false;
 }
 
 // Keeps the unfinished record at the front and reads behind it; a record
@@ -69,6 +78,8 @@ bool RecordStream::fill() {
 }
 
 bool RecordStream::next(std::string_view& record) {
+    if (tooLong_)
+        return false;
     const char separator = nulSeparated_ ? '\0' : '\n';
     std::size_t searched = begin_;
     for (;;) {
@@ -78,6 +89,9 @@ bool RecordStream::next(std::string_view& record) {
                   : end_;
         if (!found && !atEnd_ && !error_) {
             const std::size_t scanned = end_ - begin_;
+            // Room for a byte-order mark and a carriage return beside the record.
+            if (limit_ != static_cast<std::size_t>(-1) && scanned > limit_ + 4)
+                return refuseTooLong();
             if (fill()) {
                 searched = begin_ + scanned;
                 continue;
@@ -98,8 +112,11 @@ bool RecordStream::next(std::string_view& record) {
         std::size_t last = stop;
         if (!nulSeparated_ && last > first && buffer_[last - 1] == '\r')
             --last;
+        if (last - first > limit_)
+            return refuseTooLong();
         record = std::string_view(buffer_.data() + first, last - first);
         begin_ = found ? stop + 1 : stop;
+        ++records_;
         return true;
     }
 }

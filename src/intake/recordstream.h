@@ -34,8 +34,17 @@ public:
     bool rewind();
     int error() const { return error_; }
 
+    // Records longer than limit bytes (without their end) stop the reading:
+    // next() returns false, error() is ENAMETOOLONG and tooLong() is true. A
+    // source without line ends (a device, say) then costs no more than that.
+    void setLimit(std::size_t limit) { limit_ = limit; }
+    bool tooLong() const { return tooLong_; }
+    // Records returned since the start, or the number of the one too long.
+    std::size_t records() const { return records_; }
+
 private:
     bool fill();
+    bool refuseTooLong();
 
     int fd_;
     bool nulSeparated_;
@@ -45,6 +54,9 @@ private:
     bool atStart_ = true;
     bool atEnd_ = false;
     int error_ = 0;
+    std::size_t limit_ = static_cast<std::size_t>(-1);
+    bool tooLong_ = false;
+    std::size_t records_ = 0;
 };
 
 } // namespace quorbel

@@ -22,12 +22,14 @@
 namespace quorbel {
 namespace {
 
-// ".xls" first: it is the format the dialog was made for; the reader picks the
-// format by content, so the other entries only widen what the list shows. Excel saves
-// "Unicode text" (UTF-16, tabs) under ".txt".
-const char* const workbookFilter = QT_TRANSLATE_NOOP(
-    "quorbel::TfrmLinkExcel",
-    "Excel (*.xls);;Excel 2007 (*.xlsx);;OpenDocument (*.ods);;CSV (*.csv);;Unicode 文本 (*.txt)");
+// The first entry, chosen when the dialog opens, shows every workbook the reader
+// takes, so none is hidden behind a filter; ".xls", the format the dialog was
+// made for, follows. The reader picks the format by content, so the entries only
+// change what the list shows. Excel saves "Unicode text" (UTF-16, tabs) under ".txt".
+const char* const workbookFilter =
+    QT_TRANSLATE_NOOP("quorbel::TfrmLinkExcel",
+                      "所有表格 (*.xls *.xlsx *.ods *.csv *.txt);;Excel (*.xls);;Excel 2007 "
+                      "(*.xlsx);;OpenDocument (*.ods);;CSV (*.csv);;Unicode 文本 (*.txt)");
 
 QComboBox* addChoiceList(QWidget* parent, const QString& name, const QRect& at) {
     auto* list = new QComboBox(parent);
@@ -135,15 +137,14 @@ void TfrmLinkExcel::buildPlateChoice(QGroupBox* stepTwo) {
 }
 
 void TfrmLinkExcel::buildButtons() {
-    bbtnOk_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton),
-                              tr("确定"), this);
+    bbtnOk_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), tr("确定"), this);
     bbtnOk_->setObjectName(QStringLiteral("bbtnOk"));
     bbtnOk_->setGeometry(224, 24, 75, 25);
     bbtnOk_->setDefault(true);
     bbtnOk_->setEnabled(false);
     connect(bbtnOk_, &QPushButton::clicked, this, &QDialog::accept);
-    bitBtn3_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
-                               tr("取消"), this);
+    bitBtn3_ =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), tr("取消"), this);
     bitBtn3_->setObjectName(QStringLiteral("BitBtn3"));
     bitBtn3_->setGeometry(224, 80, 75, 25);
     connect(bitBtn3_, &QPushButton::clicked, this, &QDialog::reject);
@@ -164,8 +165,8 @@ void TfrmLinkExcel::runGuarded(void (TfrmLinkExcel::*handler)()) {
 }
 
 void TfrmLinkExcel::bbtnGetFileClick() {
-    const QString chosen = services_.files->openFile(this, tr("打开"), tr(workbookFilter),
-                                                     QStringLiteral("xls"));
+    const QString chosen =
+        services_.files->openFile(this, tr("打开"), tr(workbookFilter), QStringLiteral("xls"));
     if (chosen.isEmpty())
         return;
     emptyColumnLists();

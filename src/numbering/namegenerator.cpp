@@ -76,4 +76,21 @@ void writeNewNames(RenameList& list, std::vector<NumberedName> names) {
         list.setCell(RenameList::NewName, entry.row, std::move(entry.name));
 }
 
+void writeRuleNames(RenameList& list, std::vector<NumberedName> names) {
+    list.beginUpdate();
+    struct EndUpdate {
+        RenameList& list;
+        ~EndUpdate() { list.endUpdate(); }
+    } endUpdate{list};
+    auto next = names.begin();
+    for (int row = 1; row < list.RowCount(); ++row) {
+        while (next != names.end() && next->row < row)
+            ++next;
+        if (next != names.end() && next->row == row)
+            list.setCell(RenameList::NewName, row, std::move(next->name));
+        else
+            list.setCell(RenameList::NewName, row, std::string());
+    }
+}
+
 } // namespace quorbel

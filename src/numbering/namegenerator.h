@@ -68,5 +68,9 @@ std::optional<std::vector<NumberedName>> numberRows(const NumberingRequest& requ
 
 // Writes the names into the new-name column as one batch.
 void writeNewNames(RenameList& list, std::vector<NumberedName> names);
+// The same for a rule that covers every file row (find and replace, date
+// names): a row it has no name for gets an empty new name, so no name of an
+// earlier rule is left for the run to act on. names are in row order.
+void writeRuleNames(RenameList& list, std::vector<NumberedName> names);
 
 } // namespace quorbel

@@ -46,12 +46,13 @@ QGroupBox* TfrmSerial::buildRuleGroup() {
     auto* group = new QGroupBox(tr("编号规则"), this);
     group->setObjectName(QStringLiteral("GroupBox1"));
     group->setGeometry(8, 8, 145, 89);
-    leBC_ = addLabelledEdit(group, QStringLiteral("leBC"), tr("打头字符"),
-                            QStringLiteral("B"), {64, 16});
-    leBN_ = addLabelledEdit(group, QStringLiteral("leBN"), tr("起始编号"),
-                            QStringLiteral("01"), {64, 38});
-    sedInc_ = addSpinField(group, QStringLiteral("sedInc"), tr("递增量"), {12, 66},
-                           {64, 61}, 10000);
+    leBC_ = addLabelledEdit(group, QStringLiteral("leBC"), tr("打头字符"), QStringLiteral("B"),
+                            {64, 16});
+    leBN_ = addLabelledEdit(group, QStringLiteral("leBN"), tr("起始编号"), QStringLiteral("01"),
+                            {64, 38});
+    // Its label lines up with the two above it, right against the field.
+    sedInc_ =
+        addSpinField(group, QStringLiteral("sedInc"), tr("递增量"), std::nullopt, {64, 61}, 10000);
     return group;
 }
 
@@ -59,20 +60,19 @@ QGroupBox* TfrmSerial::buildRangeGroup() {
     auto* group = new QGroupBox(tr("编号范围"), this);
     group->setObjectName(QStringLiteral("GroupBox2"));
     group->setGeometry(8, 105, 145, 80);
-    sedtB_ = addSpinField(group, QStringLiteral("sedtB"), tr("起始"), {16, 22},
-                          {48, 16}, 999999);
-    sedtE_ = addSpinField(group, QStringLiteral("sedtE"), tr("终止"), {16, 48},
-                          {48, 48}, 999999);
+    sedtB_ =
+        addSpinField(group, QStringLiteral("sedtB"), tr("起始"), QPoint(16, 22), {48, 16}, 999999);
+    sedtE_ =
+        addSpinField(group, QStringLiteral("sedtE"), tr("终止"), QPoint(16, 48), {48, 48}, 999999);
     return group;
 }
 
 void TfrmSerial::buildButtons() {
-    ok_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), tr("确定"),
-                          this);
+    ok_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogOkButton), tr("确定"), this);
     ok_->setObjectName(QStringLiteral("bbtnOK"));
     ok_->setGeometry(192, 16, 75, 25);
-    cancel_ = new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton),
-                              tr("放弃"), this);
+    cancel_ =
+        new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), tr("放弃"), this);
     cancel_->setObjectName(QStringLiteral("bbtnCancel"));
     cancel_->setGeometry(192, 56, 75, 25);
     // Neither button may become the default, or Enter in a field would close
@@ -90,14 +90,18 @@ QLineEdit* TfrmSerial::addLabelledEdit(QWidget* parent, const QString& name, con
     auto* edit = new QLineEdit(text, parent);
     edit->setObjectName(name);
     edit->setGeometry(at.x(), at.y(), fieldWidth, fieldHeight);
-    QLabel* caption = addLabel(parent, label, {});
-    caption->move(at.x() - caption->width() - 3, at.y() + (fieldHeight - caption->height()) / 2);
-    caption->setBuddy(edit);
+    placeBeside(addLabel(parent, label, {}), *edit);
     return edit;
 }
 
+void TfrmSerial::placeBeside(QLabel* caption, QWidget& field) {
+    caption->move(field.x() - caption->width() - 3,
+                  field.y() + (fieldHeight - caption->height()) / 2);
+    caption->setBuddy(&field);
+}
+
 SpinField* TfrmSerial::addSpinField(QWidget* parent, const QString& name, const QString& label,
-                                    QPoint labelAt, QPoint fieldAt, int upper) {
+                                    std::optional<QPoint> labelAt, QPoint fieldAt, int upper) {
     auto* field = new SpinField(parent);
     field->setObjectName(name);
     field->setGeometry(fieldAt.x(), fieldAt.y(), fieldWidth, fieldHeight);
@@ -105,7 +109,11 @@ SpinField* TfrmSerial::addSpinField(QWidget* parent, const QString& name, const 
     field->setMinValue(1);
     field->setMaxValue(upper);
     field->setValue(1);
-    addLabel(parent, label, labelAt)->setBuddy(field);
+    QLabel* caption = addLabel(parent, label, labelAt.value_or(QPoint()));
+    if (labelAt)
+        caption->setBuddy(field);
+    else
+        placeBeside(caption, *field);
     return field;
 }
 

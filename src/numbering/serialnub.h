@@ -3,7 +3,10 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -32,8 +35,11 @@ private:
     void buildButtons();
     QLineEdit* addLabelledEdit(QWidget* parent, const QString& name, const QString& label,
                                const QString& text, QPoint at);
+    // labelAt: where the label goes; none puts it beside the field, as
+    // addLabelledEdit does.
     SpinField* addSpinField(QWidget* parent, const QString& name, const QString& label,
-                            QPoint labelAt, QPoint fieldAt, int upper);
+                            std::optional<QPoint> labelAt, QPoint fieldAt, int upper);
+    static void placeBeside(QLabel* caption, QWidget& field);
 
     char decimalSeparator_;
     QLineEdit* leBC_ = nullptr;

@@ -322,6 +322,19 @@ std::optional<FileIdentity> PosixFileSystem::identify(const std::string& path) {
     return identifyAt(AT_FDCWD, path.c_str());
 }
 
+FsStatus PosixFileSystem::removeSecondName(const std::string& path, const FileIdentity& expected) {
+    if (hasNul(path))
+        return FsStatus::InvalidName;
+    const std::optional<FileIdentity> file = identifyAt(AT_FDCWD, path.c_str());
+    if (!file)
+        return FsStatus::SourceMissing;
+    // One link only: the other name is the same entry under another letter
+    // case, and removing this one would remove the file.
+    if (!file->sameFileAs(expected) || file->isDirectory || file->links < 2)
+        return FsStatus::Refused;
+    return ::unlink(path.c_str()) == 0 ? FsStatus::Ok : statusFromErrno(errno);
+}
+
 // identify keeps no state, so any thread may call it; it only pays where the
 // process may run on two processors at once.
 bool PosixFileSystem::identifiesAlongside() const {

@@ -19,6 +19,7 @@ public:
     DirectoryListing listDirectory(const std::string& directory) override;
     ResolvedDirectory resolveDirectory(const std::string& directory) override;
     std::optional<FileIdentity> identify(const std::string& path) override;
+    FsStatus removeSecondName(const std::string& path, const FileIdentity& expected) override;
     bool identifiesAlongside() const override;
     std::optional<DirectoryInodes> listInodes(const std::string& directory) override;
 

@@ -139,6 +139,15 @@ public:
         (void)path;
         return std::nullopt;
     }
+    // Removes path where it is a second name of the file expected (same device
+    // and inode, with another name still holding it), as a rename by link and
+    // unlink leaves when it is stopped between the two. Never removes a file's
+    // last name; anything else is refused.
+    virtual FsStatus removeSecondName(const std::string& path, const FileIdentity& expected) {
+        (void)path;
+        (void)expected;
+        return FsStatus::Refused;
+    }
     // Whether identify may be called from a second thread while the run
     // renames on its own, with a second processor to run it on. Where this
     // is false the run looks at its files itself, between its renames.

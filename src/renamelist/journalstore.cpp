@@ -62,6 +62,16 @@ std::optional<std::string> readWhole(const std::string& path, int& error) {
     return text;
 }
 
+// The new journal's name must outlive a power cut as its records do.
+bool syncDirectory(const std::string& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
 // "run-000042.journal" is run 42; every other name is not a kept run.
 std::optional<std::uint64_t> runNumber(std::string_view name) {
     if (!name.starts_with(runPrefix) || !name.ends_with(runSuffix))
@@ -113,6 +123,14 @@ bool JournalFile::writeAll(std::string_view text) {
     return writeWhole(fd_, text);
 }
 
+bool JournalFile::syncData() {
+    int result = 0;
+    do
+        result = ::fdatasync(fd_);
+    while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
 // Written before any rename of the batch is tried, so a crash can leave only
 // journaled renames that did not happen yet, never a rename without its line.
 bool JournalFile::beginBatch(const std::vector<Rename>& renames) {
@@ -122,11 +140,27 @@ bool JournalFile::beginBatch(const std::vector<Rename>& renames) {
 
 void JournalFile::prepareBatch(const std::vector<Rename>& renames) {
     renames_.text().clear();
+    preparedFrom_ = nextPrepared_;
+    renames_.startAt(preparedFrom_);
     renames_.renames(renames);
+    preparedEnd_ = renames_.nextLine();
+    // A batch with renames is followed by its outcome; an empty one is never
+    // written.
+    if (!renames.empty())
+        nextPrepared_ = preparedEnd_ + 1;
+}
+
+void JournalFile::discardPrepared() {
+    renames_.forgetLastRenames();
+    renames_.text().clear();
+    nextPrepared_ = preparedFrom_;
 }
 
 bool JournalFile::beginPrepared() {
-    return writeAll(renames_.text());
+    if (!writeAll(renames_.text()) || !syncData())
+        return false;
+    nextWritten_ = preparedEnd_;
+    return true;
 }
 
 bool JournalFile::endBatch(const std::vector<bool>& renamed) {
@@ -135,13 +169,17 @@ bool JournalFile::endBatch(const std::vector<bool>& renamed) {
     for (bool done : renamed)
         signs += done ? '+' : '-';
     text_.text().clear();
+    text_.startAt(nextWritten_);
     text_.outcome(signs);
+    nextWritten_ = text_.nextLine();
     return writeAll(text_.text());
 }
 
 bool JournalFile::finish() {
     text_.text().clear();
+    text_.startAt(nextWritten_);
     text_.mark("finished");
+    nextWritten_ = text_.nextLine();
     return writeAll(text_.text());
 }
 
@@ -209,7 +247,8 @@ std::unique_ptr<JournalFile> JournalStore::start(const HistoryLock&, std::string
         return nullptr;
     }
     auto journal = std::make_unique<JournalFile>(fd, file);
-    if (!writeWhole(fd, journalHeaderLine(static_cast<std::int64_t>(std::time(nullptr))))) {
+    if (!writeWhole(fd, journalHeaderLine(static_cast<std::int64_t>(std::time(nullptr)))) ||
+        !syncDirectory(directory_)) {
         error = file + ": " + errorText(errno);
         journal.reset();
         ::unlink(file.c_str());
@@ -225,10 +264,11 @@ void JournalStore::settle(const std::string& journal, bool renamedAny) const {
     }
     const std::vector<KeptRun> kept = runs();
     for (std::size_t i = keptRuns; i < kept.size(); ++i) {
-        // A run cut short and never undone stays, however old.
+        // A run cut short and never undone stays, however old; so does one
+        // whose undo left files to try again.
         const JournalRead old = read(kept[i].path);
         const JournalContents& contents = old.contents;
-        if (old.status == JournalReadStatus::Ok &&
+        if (old.status == JournalReadStatus::Ok && !contents.partlyUndone &&
             (contents.finished || contents.closed || contents.undone))
             ::unlink(kept[i].path.c_str());
     }
@@ -283,10 +323,22 @@ std::string JournalStore::lastRecord(const std::string& journal) const {
 }
 
 bool JournalStore::append(const std::string& journal, const std::string& line) const {
-    const int fd = ::open(journal.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    int error = 0;
+    const std::optional<std::string> text = readWhole(journal, error);
+    if (!text)
+        return false;
+    const std::size_t whole = text->rfind('\n') + 1; // 0 when there is no line break
+    const auto lines = static_cast<std::size_t>(std::count(text->begin(), text->end(), '\n'));
+    const int version = text->starts_with("quorbel-journal 2\t") ? 2 : 3;
+    const std::optional<std::string> record = resealJournalRecord(line, version, lines + 1);
+    if (!record || lines == 0)
+        return false;
+    const int fd = ::open(journal.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool written = writeWhole(fd, line);
+    bool written = whole == text->size() || ::ftruncate(fd, static_cast<off_t>(whole)) == 0;
+    written =
+        written && ::lseek(fd, static_cast<off_t>(whole), SEEK_SET) >= 0 && writeWhole(fd, *record);
     return ::close(fd) == 0 && written;
 }
 

@@ -25,7 +25,10 @@ inline constexpr CoreText busy{"另一个换名或撤销正在进行", "Another 
 std::string historyBusyText();
 
 // A journal being written by a run: an open file, appended to in one write
-// call per batch.
+// call per batch. A batch's records reach the disk before the run renames any
+// of its files, as in a write-ahead log, so no power cut can leave a rename
+// on the disk without the record that undoes it; the outcome and end records
+// ride along with the next batch's sync.
 class JournalFile : public RunJournal {
 public:
     JournalFile(int fd, std::string path);
@@ -39,10 +42,15 @@ public:
     bool finish() override;
     void prepareBatch(const std::vector<Rename>& renames) override;
     bool beginPrepared() override;
+    void discardPrepared() override;
 
 protected:
     // The one write of a record or batch; a seam for tests that make it fail.
     virtual bool writeAll(std::string_view text);
+    // Makes every byte written so far durable (fdatasync); a seam for tests
+    // that cut the power.
+    virtual bool syncData();
+    int fd() const { return fd_; }
 
 private:
     int fd_;
@@ -51,6 +59,13 @@ private:
     // The rename records, apart from text_: they are prepared on the run's
     // helper thread while text_ writes the outcome of the batch before.
     JournalText renames_;
+    // Every record's CRC starts from its line number, so each side knows
+    // where its lines go: the prepared batch after the outcome of the one
+    // before it, the outcome after the batch's renames.
+    std::size_t nextPrepared_ = 2; // the header is line 1
+    std::size_t preparedFrom_ = 2;
+    std::size_t preparedEnd_ = 2;
+    std::size_t nextWritten_ = 2;
 };
 
 // Held while a run or an undo works on the history; released when destroyed,
@@ -102,7 +117,10 @@ public:
     // The tag of a journal's last whole record ("finished", "undone", ...),
     // read from its end alone; "" when it cannot be told that way.
     std::string lastRecord(const std::string& journal) const;
-    // Appends one record line to a kept journal (its undo, or "closed").
+    // Appends one record line to a kept journal (its undo, or "closed"),
+    // checksummed again for the line it lands on. A last line left without
+    // its line break by a write cut short is cut off first, so the new record
+    // never joins it.
     bool append(const std::string& journal, const std::string& line) const;
     // Moves a damaged journal out of the way under a new name, never replacing
     // a file, and returns that name ("" when it could not be moved).

@@ -7,10 +7,13 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontMetrics>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <array>
@@ -172,7 +175,33 @@ bool RenameGrid::startTyping(QKeyEvent* event) {
     return edit(model_->indexOfCell(cell.column, cell.row), AnyKeyPressed, event);
 }
 
+// A move to another cell by a key keeps what was typed, as Enter does; only
+// Escape, which the editor's delegate handles, throws it away.
+void RenameGrid::commitOpenEditor() {
+    QWidget* editor = indexWidget(currentIndex());
+    if (!editor)
+        return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+bool RenameGrid::movesToAnotherCell(int key) {
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void RenameGrid::keyPressEvent(QKeyEvent* event) {
+    if (movesToAnotherCell(event->key()))
+        commitOpenEditor();
     const CellCoord cell = list_.currentCell();
     switch (event->key()) {
     case Qt::Key_Up:
@@ -203,6 +232,36 @@ void RenameGrid::keyPressEvent(QKeyEvent* event) {
         if (!startTyping(event))
             event->ignore();
     }
+}
+
+// A cell whose text its column cuts off shows the whole text as a tip; the
+// column keeps its width.
+bool RenameGrid::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip)
+        return QTableView::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QString text = index.isValid() ? index.data(Qt::DisplayRole).toString() : QString();
+    if (text.isEmpty() || !isCutOff(index, text)) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+    return true;
+}
+
+bool RenameGrid::isCutOff(const QModelIndex& index, const QString& text) const {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    const QVariant font = index.data(Qt::FontRole);
+    if (font.isValid())
+        option.font = font.value<QFont>();
+    const QFontMetrics metrics(option.font);
+    // The room the style leaves for the text inside the cell's rectangle.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, this) + 1;
+    return metrics.horizontalAdvance(text) > option.rect.width() - 2 * margin;
 }
 
 void RenameGrid::wheelEvent(QWheelEvent* event) {

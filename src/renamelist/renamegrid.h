@@ -35,6 +35,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     bool runGuarded(const std::function<void()>& handler);
@@ -43,6 +44,9 @@ private:
     void sortByHeader(int column);
     bool editsCurrentCell() const;
     bool startTyping(QKeyEvent* event);
+    void commitOpenEditor();
+    bool isCutOff(const QModelIndex& index, const QString& text) const;
+    static bool movesToAnotherCell(int key);
     int pageRows() const;
 
     RenameList& list_;

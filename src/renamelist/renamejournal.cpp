@@ -9,7 +9,9 @@
 namespace quorbel {
 namespace {
 
-constexpr std::string_view magic = "quorbel-journal 2";
+constexpr std::string_view magic = "quorbel-journal 3";
+// Written before line numbers went into the CRC; still read.
+constexpr std::string_view magicVersion2 = "quorbel-journal 2";
 constexpr char hexDigits[] = "0123456789abcdef";
 
 bool isContinuation(unsigned char c) {
@@ -66,10 +68,12 @@ JournalRead damaged(std::size_t lineNumber, const CoreText& what) {
     return read;
 }
 
-std::uint32_t checksum(std::string_view text) {
-    return static_cast<std::uint32_t>(
-        ::crc32(::crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(text.data()),
-                static_cast<uInt>(text.size())));
+// The CRC-32 of text, begun from the line's number as if it were the CRC of
+// what came before, so the same record on another line fails its check.
+std::uint32_t checksum(std::string_view text, std::size_t lineNumber = 0) {
+    return static_cast<std::uint32_t>(::crc32(static_cast<uLong>(lineNumber & 0xFFFFFFFFu),
+                                              reinterpret_cast<const Bytef*>(text.data()),
+                                              static_cast<uInt>(text.size())));
 }
 
 void appendHex32(std::string& text, std::uint32_t value) {
@@ -120,7 +124,11 @@ public:
             return false;
         if (tag == "undone")
             return undone(fields);
-        if (contents_.finished || contents_.closed)
+        if (tag == "partly" && contents_.version >= 3)
+            return partly(fields);
+        // After an undo of part of it, only a further undo (or the window's
+        // "closed") may follow.
+        if (contents_.finished || contents_.closed || contents_.partlyUndone)
             return tag == "closed" && !contents_.closed && (contents_.closed = true);
         if (tag == "dir")
             return directory(fields);
@@ -137,7 +145,8 @@ public:
 
 private:
     bool directory(const std::vector<std::string_view>& fields) {
-        if (fields.size() != 3 || readNumber<std::size_t>(fields[1]) != contents_.directories.size())
+        if (fields.size() != 3 ||
+            readNumber<std::size_t>(fields[1]) != contents_.directories.size())
             return false;
         auto path = unescapeJournalPath(fields[2]);
         if (!path || !path->starts_with('/') || !path->ends_with('/'))
@@ -152,7 +161,11 @@ private:
     }
 
     bool rename(const std::vector<std::string_view>& fields) {
-        if (fields.size() != 6)
+        const std::size_t count = contents_.version >= 3 ? 7 : 6;
+        if (fields.size() != count)
+            return false;
+        const auto links = count == 7 ? readNumber<std::uint64_t>(fields[6]) : std::uint64_t{0};
+        if (!links)
             return false;
         const auto id = readNumber<std::size_t>(fields[1]);
         auto oldName = unescapeJournalPath(fields[2]);
@@ -167,8 +180,8 @@ private:
         if (!isBareName(*oldName) || !isBareName(*newName))
             return false;
         const std::string& directory = contents_.directories[*id];
-        contents_.entries.push_back(
-            {directory + *oldName, directory + *newName, JournalOutcome::Unknown, *device, *inode});
+        contents_.entries.push_back({directory + *oldName, directory + *newName,
+                                     JournalOutcome::Unknown, *device, *inode, *links});
         return true;
     }
 
@@ -190,7 +203,20 @@ private:
         if (!count || *count < 0)
             return false;
         contents_.undone = true;
+        contents_.partlyUndone = false;
+        contents_.undoneLeft = 0;
         contents_.undoneCount = *count;
+        return true;
+    }
+
+    bool partly(const std::vector<std::string_view>& fields) {
+        const auto count = fields.size() == 3 ? readNumber<int>(fields[1]) : std::nullopt;
+        const auto left = fields.size() == 3 ? readNumber<int>(fields[2]) : std::nullopt;
+        if (!count || !left || *count < 0 || *left <= 0)
+            return false;
+        contents_.partlyUndone = true;
+        contents_.undoneCount = *count;
+        contents_.undoneLeft = *left;
         return true;
     }
 
@@ -244,7 +270,8 @@ std::optional<std::string> unescapeJournalPath(std::string_view text) {
     return out;
 }
 
-void appendJournalRecord(std::string& text, std::initializer_list<std::string_view> fields) {
+void appendJournalRecord(std::string& text, std::initializer_list<std::string_view> fields,
+                         std::size_t lineNumber) {
     const std::size_t start = text.size();
     bool first = true;
     for (std::string_view field : fields) {
@@ -253,7 +280,7 @@ void appendJournalRecord(std::string& text, std::initializer_list<std::string_vi
         text.append(field);
         first = false;
     }
-    const std::uint32_t crc = checksum(std::string_view(text).substr(start));
+    const std::uint32_t crc = checksum(std::string_view(text).substr(start), lineNumber);
     text += '\t';
     appendHex32(text, crc);
     text += '\n';
@@ -261,7 +288,22 @@ void appendJournalRecord(std::string& text, std::initializer_list<std::string_vi
 
 std::string journalHeaderLine(std::int64_t startedAt) {
     std::string text;
-    appendJournalRecord(text, {magic, std::to_string(startedAt)});
+    appendJournalRecord(text, {magic, std::to_string(startedAt)}, 1);
+    return text;
+}
+
+std::optional<std::string> resealJournalRecord(std::string_view line, int version,
+                                               std::size_t lineNumber) {
+    if (line.ends_with('\n'))
+        line.remove_suffix(1);
+    const std::size_t tab = line.rfind('\t');
+    if (tab == std::string_view::npos || tab + 9 != line.size())
+        return std::nullopt;
+    std::string text(line.substr(0, tab));
+    const std::uint32_t crc = checksum(text, version >= 3 ? lineNumber : 0);
+    text += '\t';
+    appendHex32(text, crc);
+    text += '\n';
     return text;
 }
 
@@ -281,15 +323,23 @@ JournalRead parseJournal(std::string_view text) {
         from = end + 1;
         ++lineNumber;
         const std::size_t tab = line.rfind('\t');
-        const auto crc = tab == std::string_view::npos ? std::nullopt : readHex32(line.substr(tab + 1));
-        if (!crc || *crc != checksum(line.substr(0, tab)))
+        const auto crc =
+            tab == std::string_view::npos ? std::nullopt : readHex32(line.substr(tab + 1));
+        const std::vector<std::string_view> fields =
+            fieldsOf(line.substr(0, tab == std::string_view::npos ? line.size() : tab));
+        // The header tells the version, and with it whether the line number
+        // is part of every CRC.
+        if (lineNumber == 1 && fields[0] == magicVersion2)
+            read.contents.version = 2;
+        const std::size_t seed = read.contents.version >= 3 ? lineNumber : 0;
+        if (!crc || *crc != checksum(line.substr(0, tab), seed))
             return damaged(lineNumber, checksumMismatch);
-        const std::vector<std::string_view> fields = fieldsOf(line.substr(0, tab));
         bool ok = false;
         if (lineNumber == 1) {
-            const auto startedAt = fields.size() == 2 && fields[0] == magic
-                                       ? readNumber<std::int64_t>(fields[1])
-                                       : std::nullopt;
+            const auto startedAt =
+                fields.size() == 2 && (fields[0] == magic || fields[0] == magicVersion2)
+                    ? readNumber<std::int64_t>(fields[1])
+                    : std::nullopt;
             ok = startedAt.has_value();
             read.contents.startedAt = startedAt.value_or(0);
         } else
@@ -297,48 +347,73 @@ JournalRead parseJournal(std::string_view text) {
         if (!ok)
             return damaged(lineNumber, unreadableLine);
     }
+    read.contents.lines = lineNumber;
     return read;
 }
 
+// The tag alone tells an undone or finished run; the line's number is not
+// known from the end of a file, so only the form of the CRC is looked at here
+// and the whole journal is checked when it is read.
 std::optional<std::string> journalRecordTag(std::string_view line) {
     const std::size_t tab = line.rfind('\t');
     const auto crc = tab == std::string_view::npos ? std::nullopt : readHex32(line.substr(tab + 1));
-    if (!crc || *crc != checksum(line.substr(0, tab)))
+    if (!crc)
         return std::nullopt;
     return std::string(fieldsOf(line.substr(0, tab)).front());
 }
 
+void JournalText::record(std::initializer_list<std::string_view> fields) {
+    appendJournalRecord(text_, fields, line_++);
+}
+
 void JournalText::header(std::int64_t startedAt) {
-    text_.append(journalHeaderLine(startedAt));
+    line_ = 1;
+    record({magic, std::to_string(startedAt)});
 }
 
 void JournalText::renames(const std::vector<JournalRename>& renames) {
+    added_.clear();
     for (const JournalRename& rename : renames) {
         if (directories_.empty() || rename.directory != lastDirectory_) {
             lastDirectory_.assign(rename.directory);
-            const auto [found, added] = directories_.try_emplace(lastDirectory_, directories_.size());
+            const auto [found, added] =
+                directories_.try_emplace(lastDirectory_, directories_.size());
             lastId_ = found->second;
-            if (added)
-                appendJournalRecord(text_, {"dir", std::to_string(lastId_),
-                                            escapeJournalPath(rename.directory)});
+            if (added) {
+                added_.push_back(lastDirectory_);
+                record({"dir", std::to_string(lastId_), escapeJournalPath(rename.directory)});
+            }
         }
-        appendJournalRecord(text_, {"rename", std::to_string(lastId_),
-                                    escapeJournalPath(rename.oldName),
-                                    escapeJournalPath(rename.newName),
-                                    std::to_string(rename.device), std::to_string(rename.inode)});
+        record({"rename", std::to_string(lastId_), escapeJournalPath(rename.oldName),
+                escapeJournalPath(rename.newName), std::to_string(rename.device),
+                std::to_string(rename.inode), std::to_string(rename.links)});
     }
 }
 
+void JournalText::forgetLastRenames() {
+    for (const std::string& directory : added_)
+        directories_.erase(directory);
+    added_.clear();
+    lastDirectory_.clear();
+    // The next batch names its first directory again, by its id if known.
+    if (directories_.empty())
+        lastId_ = 0;
+}
+
 void JournalText::outcome(std::string_view signs) {
-    appendJournalRecord(text_, {"done", signs});
+    record({"done", signs});
 }
 
 void JournalText::mark(std::string_view word) {
-    appendJournalRecord(text_, {word});
+    record({word});
 }
 
 void JournalText::undone(int count) {
-    appendJournalRecord(text_, {"undone", std::to_string(count)});
+    record({"undone", std::to_string(count)});
+}
+
+void JournalText::partlyUndone(int count, int left) {
+    record({"partly", std::to_string(count), std::to_string(left)});
 }
 
 std::string formatJournal(const JournalContents& contents) {
@@ -350,8 +425,8 @@ std::string formatJournal(const JournalContents& contents) {
         const std::size_t slash = entry.oldPath.rfind('/') + 1;
         const std::string_view directory = std::string_view(entry.oldPath).substr(0, slash);
         renames.push_back({directory, std::string_view(entry.oldPath).substr(slash),
-                           std::string_view(entry.newPath).substr(slash), entry.device,
-                           entry.inode});
+                           std::string_view(entry.newPath).substr(slash), entry.device, entry.inode,
+                           entry.links});
         signs += entry.outcome == JournalOutcome::Renamed      ? '+'
                  : entry.outcome == JournalOutcome::NotRenamed ? '-'
                                                                : '?';
@@ -363,6 +438,8 @@ std::string formatJournal(const JournalContents& contents) {
         text.mark("finished");
     if (contents.closed)
         text.mark("closed");
+    if (contents.partlyUndone)
+        text.partlyUndone(contents.undoneCount, contents.undoneLeft);
     if (contents.undone)
         text.undone(contents.undoneCount);
     return std::move(text.text());

@@ -13,17 +13,26 @@
 namespace quorbel {
 
 // The journal of one rename run, as plain text, one record a line, each line
-// ending in a tab and the CRC-32 of what stands before it (8 hex digits):
+// ending in a tab and a CRC-32 of what stands before it (8 hex digits). The CRC
+// starts from the line's number, so a record moved, dropped or repeated fails
+// its check like a changed one:
 //
-//   quorbel-journal 2<TAB>seconds since 1970          the header
+//   quorbel-journal 3<TAB>seconds since 1970          the header
 //   dir<TAB>id<TAB>absolute directory                 each directory once
-//   rename<TAB>id<TAB>old<TAB>new<TAB>device<TAB>inode   written before the rename
-//                                        is tried; the file's identity was taken
-//                                        just before (0 0: it could not be taken)
+//   rename<TAB>id<TAB>old<TAB>new<TAB>device<TAB>inode<TAB>links
+//                                        written before the rename is tried, with
+//                                        the identity of the file the rename will
+//                                        meet (0 0: none) and its link count (0:
+//                                        not known)
 //   done<TAB>+-+                         after its batch: "+" renamed, "-" not
 //   finished                             the run came to its end
 //   closed                               asked about at start and kept as it is
+//   partly<TAB>n<TAB>left                an undo moved n back and left left where
+//                                        they are; the next undo tries again
 //   undone<TAB>n                         this run was undone, n renames back
+//
+// Version 2 journals (no line number in the CRC, no link count, no partly
+// record) are still read, so runs made before stay undoable.
 //
 // Names and directories are escaped so every byte survives and no name can
 // break a line. Old and new name share their directory.
@@ -37,6 +46,8 @@ struct JournalEntry {
     // The file the run was about to rename; both 0 when unknown.
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
+    // Its link count when the identity was taken; 0 when not known.
+    std::uint64_t links = 0;
     bool identified() const { return device != 0 || inode != 0; }
     bool operator==(const JournalEntry&) const = default;
 };
@@ -49,6 +60,11 @@ struct JournalContents {
     bool closed = false;
     bool undone = false;
     int undoneCount = 0;
+    // An undo left files where they were; a later undo tries them again.
+    bool partlyUndone = false;
+    int undoneLeft = 0;
+    int version = 3;
+    std::size_t lines = 0; // whole lines read, the header included
 };
 
 // Busy: a run or an undo holds the history right now.
@@ -66,9 +82,15 @@ std::string escapeJournalPath(std::string_view path);
 // nullopt when the text is not something escapeJournalPath wrote.
 std::optional<std::string> unescapeJournalPath(std::string_view text);
 
-// One record line: the fields joined by tabs, its CRC and the line break.
-void appendJournalRecord(std::string& text, std::initializer_list<std::string_view> fields);
+// One record line: the fields joined by tabs, its CRC and the line break. The
+// CRC starts from lineNumber (0 for a version 2 journal).
+void appendJournalRecord(std::string& text, std::initializer_list<std::string_view> fields,
+                         std::size_t lineNumber = 0);
 std::string journalHeaderLine(std::int64_t startedAt);
+// The same record as line, whose CRC starts from 0 or any other line number,
+// checksummed again for lineNumber of a journal of this version.
+std::optional<std::string> resealJournalRecord(std::string_view line, int version,
+                                               std::size_t lineNumber);
 
 // Reads a whole journal. A last line without its line break was being written
 // when the program stopped; nothing it announced had been tried, so it is
@@ -88,10 +110,13 @@ struct JournalRename {
     std::string_view newName;
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
+    std::uint64_t links = 0;
 };
 
 // Builds journal text record by record, writing each directory the first time
 // a rename in it comes, so a million renames in one folder name it once.
+// Each record is numbered by the line it will stand on: the header is line 1,
+// and a text whose lines go after others is told where with startAt.
 class JournalText {
 public:
     void header(std::int64_t startedAt);
@@ -100,14 +125,26 @@ public:
     void outcome(std::string_view signs); // "+", "-" or "?" per rename of the batch
     void mark(std::string_view word);     // "finished" or "closed"
     void undone(int count);
+    void partlyUndone(int count, int left);
+
+    // The line number the next record gets.
+    void startAt(std::size_t line) { line_ = line; }
+    std::size_t nextLine() const { return line_; }
+    // Forgets the directories the last call of renames() wrote, for a batch
+    // that is thrown away instead of written.
+    void forgetLastRenames();
 
     std::string& text() { return text_; }
 
 private:
+    void record(std::initializer_list<std::string_view> fields);
+
     std::string text_;
     std::unordered_map<std::string, std::size_t> directories_;
+    std::vector<std::string> added_; // by the last renames()
     std::string lastDirectory_;
     std::size_t lastId_ = 0;
+    std::size_t line_ = 1;
 };
 
 // Where the run records what it is about to do. Every call returns false when
@@ -128,6 +165,9 @@ public:
     // handed to beginBatch.
     virtual void prepareBatch(const std::vector<Rename>& renames) { prepared_ = renames; }
     virtual bool beginPrepared() { return beginBatch(prepared_); }
+    // The batch last prepared is not going to be written: the run stopped the
+    // batch before it early and goes on from there.
+    virtual void discardPrepared() {}
 
 private:
     std::vector<Rename> prepared_;

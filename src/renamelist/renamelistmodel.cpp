@@ -41,6 +41,8 @@ QVariant RenameListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
+        if (frozen_)
+            return frozenText(column, row);
         return QString::fromStdString(list_.getCell(column, row));
     case Qt::DecorationRole:
         if (column == 0 && row == list_.currentCell().row && list_.rowIndicatorLoaded())
@@ -55,6 +57,32 @@ QVariant RenameListModel::data(const QModelIndex& index, int role) const {
     default:
         return {};
     }
+}
+
+void RenameListModel::freeze(int firstRow, int lastRow) {
+    thaw();
+    frozenFirst_ = std::max(firstRow, 1);
+    lastRow = std::min(lastRow, list_.RowCount() - 1);
+    frozenTexts_.clear();
+    for (int row = frozenFirst_; row <= lastRow; ++row)
+        for (int column = 0; column < RenameList::ColCount; ++column)
+            frozenTexts_.append(QString::fromStdString(list_.getCell(column, row)));
+    list_.setObserver(nullptr);
+    frozen_ = true;
+}
+
+void RenameListModel::thaw() {
+    if (!frozen_)
+        return;
+    frozen_ = false;
+    frozenTexts_.clear();
+    list_.setObserver(this);
+    cellsChanged(1, list_.RowCount() - 1);
+}
+
+QString RenameListModel::frozenText(int column, int row) const {
+    const qsizetype at = qsizetype(row - frozenFirst_) * RenameList::ColCount + column;
+    return row >= frozenFirst_ && at < frozenTexts_.size() ? frozenTexts_[at] : QString();
 }
 
 // Only the new-name cells look like data; every fixed cell looks like a header.

@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QFont>
 #include <QPixmap>
+#include <QVector>
 
 namespace quorbel {
 
@@ -25,6 +26,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     RenameList& list() { return list_; }
+    // While work on another thread writes the list, the view is served the
+    // texts of these list rows as they are now, and no others; the list tells
+    // the model nothing meanwhile. thaw() shows the list as the work left it.
+    void freeze(int firstRow, int lastRow);
+    void thaw();
     QModelIndex indexOfCell(int column, int listRow) const;
     static int listRow(const QModelIndex& index) { return index.row() + 1; }
 
@@ -40,12 +46,17 @@ private:
     QVariant cellForeground(int column, int row) const;
     void repaintCurrentLook(CellCoord cell);
 
+    QString frozenText(int column, int row) const;
+
     RenameList& list_;
     QPixmap rowIndicator_;
     QFont font_;
     // The current cell as the view last drew it, so a move repaints only the
     // cell left and the cell entered.
     CellCoord shownCurrent_;
+    bool frozen_ = false;
+    int frozenFirst_ = 0;
+    QVector<QString> frozenTexts_; // ColCount per row, from frozenFirst_
 };
 
 } // namespace quorbel

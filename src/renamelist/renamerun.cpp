@@ -91,11 +91,22 @@ std::string renamedStatusText(int renamed) {
     return runtext::renamed.count(renamed);
 }
 
+std::string stoppedStatusText(int renamed) {
+    return runtext::stopped.count(renamed);
+}
+
 bool isPlainFileName(std::string_view fileName) {
     if (fileName == "." || fileName == "..")
         return false;
     return fileName.find('/') == std::string_view::npos &&
            fileName.find('\0') == std::string_view::npos;
+}
+
+// Blanks as trimming counts them: every byte of value 32 or less. A name of
+// nothing else shows as an empty cell, which reads as "unchanged".
+bool isBlankName(std::string_view name) {
+    return std::all_of(name.begin(), name.end(),
+                       [](char byte) { return static_cast<unsigned char>(byte) <= 32; });
 }
 
 RowPlan planRow(const RenameList& list, int row) {
@@ -129,7 +140,8 @@ void planRow(const RenameList& list, int row, RowPlan& plan) {
     // file system: its old path would be the directory or the empty text.
     else if (oldName.empty() && extension.empty())
         plan.outcome = RowOutcome::SourceMissing;
-    else if (!isPlainFileName(std::string_view(plan.newPath).substr(directory.size())))
+    else if (!isPlainFileName(std::string_view(plan.newPath).substr(directory.size())) ||
+             isBlankName(newName))
         plan.outcome = RowOutcome::InvalidName;
 }
 
@@ -163,7 +175,8 @@ void RunDirectories::resolve(const RenameList& list, RenameFileSystem& fileSyste
 
 RenameRun::RenameRun(RenameList& list, RenameFileSystem& fileSystem, RunJournal* journal,
                      int batchRows)
-    : list_(list), fs_(fileSystem), journal_(journal), batchRows_(std::max(batchRows, 1)) {}
+    : list_(list), fs_(fileSystem), journal_(journal), batchRows_(std::max(batchRows, 1)),
+      growBatches_(batchRows == defaultBatchRows) {}
 
 RenameRunSummary RenameRun::run(const Progress& progress) {
     RenameRunSummary summary;
@@ -214,27 +227,35 @@ void RenameRun::planBatch(Batch& batch, int first) {
 // journaled but only partly renamed, with no outcome line; undo then moves a
 // file back only where the file at the new name is the one recorded, so
 // nothing is moved that the run did not move.
-// The journal is written without fsync: it survives the program being closed
-// or killed, which is what undo is for; the renames themselves are not synced
-// either, so after a power cut both may be lost together.
+// The journal makes each batch's records durable before the batch's first
+// rename (see JournalFile), so after a power cut every rename on the disk has
+// its record.
 void RenameRun::runInTurn(RenameRunSummary& summary, const Progress& progress) {
     listInodes();
     Batch batch;
-    for (int first = 1; first < list_.RowCount(); first += batchRows_) {
+    for (int first = 1; first < list_.RowCount();) {
+        if (stopAt(first, summary))
+            break;
         planBatch(batch, first);
-        if (journal_)
+        if (journal_) {
             identifyBatch(batch, false);
+            foreseeBatch(batch);
+        }
         const bool journaled = journal_ && !batch.renames.empty();
+        const Clock::time_point started = Clock::now();
         if (journaled && !journal_->beginBatch(batch.renames)) {
             summary.stoppedAtRow = first;
             return;
         }
-        renameRows(batch, summary, progress);
+        const Clock::time_point begun = Clock::now();
+        first = renameRows(batch, summary, progress);
+        if (journaled)
+            fitBatchToSync(begun - started, Clock::now() - begun);
         // After a failed write nothing more is written: a later record glued to a
         // cut one would make the whole journal fail its check.
         if (journaled && !journal_->endBatch(renamed_)) {
-            if (batch.last < list_.RowCount())
-                summary.stoppedAtRow = batch.last;
+            if (first < list_.RowCount())
+                summary.stoppedAtRow = first;
             return;
         }
     }
@@ -254,37 +275,66 @@ void RenameRun::runAlongside(RenameRunSummary& summary, const Progress& progress
     Batch* current = &batches[0];
     Batch* next = &batches[1];
     planBatch(*current, 1);
-    identifyBatch(*current, true);
-    journal_->prepareBatch(current->renames);
+    prepare(*current);
     for (;;) {
+        if (stopAt(current->first, summary))
+            break;
         const bool journaled = !current->renames.empty();
+        const Clock::time_point started = Clock::now();
         if (journaled && !journal_->beginPrepared()) {
             summary.stoppedAtRow = current->first;
             return;
         }
+        const Clock::time_point begun = Clock::now();
         const bool more = current->last < list_.RowCount();
         if (more) {
             planBatch(*next, current->last);
             helper.post([this, next, current] { prepareAfter(*next, *current); });
         }
-        renameRows(*current, summary, progress);
+        const int stop = renameRows(*current, summary, progress);
+        if (journaled)
+            fitBatchToSync(begun - started, Clock::now() - begun);
         const bool ended = !journaled || journal_->endBatch(renamed_);
         if (more)
             helper.wait();
         if (!ended) {
-            if (more)
-                summary.stoppedAtRow = current->last;
+            if (stop < list_.RowCount())
+                summary.stoppedAtRow = stop;
             return;
         }
-        if (!more)
+        if (stop < current->last) {
+            // The batch stopped early: the next one starts at its stop, and
+            // what was looked at for the rows below is looked at again.
+            if (more && !next->deferred)
+                journal_->discardPrepared();
+            planBatch(*next, stop);
+            prepare(*next);
+        } else if (!more) {
             break;
-        if (next->deferred) {
-            identifyBatch(*next, true);
-            journal_->prepareBatch(next->renames);
+        } else if (next->deferred) {
+            prepare(*next);
         }
         std::swap(current, next);
     }
     journal_->finish();
+}
+
+// A sync costs about the same for a batch of any size on a given disk, so
+// larger batches spread it over more renames; they cost memory and put the
+// next batch's look ahead further, so they grow only as far as needed.
+void RenameRun::fitBatchToSync(Clock::duration begin, Clock::duration renames) {
+    if (growBatches_ && batchRows_ < maxBatchRows && begin * 20 > renames)
+        batchRows_ *= 2;
+}
+
+// Between two batches only: a batch is journaled whole or not at all, so the
+// journal of a stopped run is as whole as that of a finished one.
+bool RenameRun::stopAt(int row, RenameRunSummary& summary) const {
+    if (row <= 1 || !StopRequested || !StopRequested())
+        return false;
+    summary.stoppedAtRow = row;
+    summary.stopRequested = true;
+    return true;
 }
 
 // The look-ahead's invariant. Every identity the journal records is taken
@@ -309,27 +359,74 @@ void RenameRun::runAlongside(RenameRunSummary& summary, const Progress& progress
 // than one batch ahead of its rename.
 void RenameRun::prepareAfter(Batch& batch, const Batch& before) {
     batch.deferred = before.movesFolder || sharesNames(batch, before);
-    if (batch.deferred)
-        return;
+    if (!batch.deferred)
+        prepare(batch);
+}
+
+void RenameRun::prepare(Batch& batch) {
     identifyBatch(batch, true);
+    foreseeBatch(batch);
     journal_->prepareBatch(batch.renames);
+}
+
+// Every file is looked at before the batch's first rename, but a row whose
+// old name a row above it in the batch renames from or to meets, at its turn,
+// whatever that row left there: nothing, or the file it moved in. That file
+// is journaled for it instead, and the row checks at its turn that it is the
+// one; where a row above failed and left something else, the batch stops
+// there and the next begins with that row, looking at its file anew.
+void RenameRun::foreseeBatch(Batch& batch) {
+    batch.checks.clear();
+    batch.names.clear();
+    const auto rows = static_cast<std::size_t>(batch.last - batch.first);
+    std::uint32_t k = 0;
+    for (std::size_t i = 0; i < rows; ++i) {
+        const RowPlan& plan = batch.plans[i];
+        if (plan.outcome)
+            continue;
+        const std::size_t folder =
+            inodeOwner_[directories_.index(batch.first + static_cast<int>(i))];
+        JournalRename& rename = batch.renames[k];
+        const auto found = batch.names.find({folder, plan.oldName()});
+        if (found != batch.names.end()) {
+            rename.device = found->second.device;
+            rename.inode = found->second.inode;
+            rename.links = found->second.links;
+            batch.checks.push_back(k);
+        }
+        // A rename of no file fails and changes nothing.
+        if (rename.device != 0 || rename.inode != 0) {
+            batch.names.insert_or_assign({folder, plan.oldName()}, Identity{});
+            batch.names.insert_or_assign({folder, plan.newName()},
+                                         Identity{rename.device, rename.inode, rename.links});
+        }
+        ++k;
+    }
 }
 
 namespace {
 
-struct FolderName {
-    std::size_t folder;
-    std::string_view name;
-    bool operator==(const FolderName&) const = default;
-};
-
-struct FolderNameHash {
-    std::size_t operator()(const FolderName& key) const {
-        return std::hash<std::string_view>()(key.name) ^ (key.folder * 0x9e3779b97f4a7c15ull);
-    }
-};
+char foldAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
 
 } // namespace
+
+std::size_t RenameRun::FolderNameHash::operator()(const FolderName& key) const {
+    std::uint64_t hash = 0xcbf29ce484222325ull ^ (key.folder * 0x9e3779b97f4a7c15ull);
+    for (char c : key.name)
+        hash = (hash ^ static_cast<unsigned char>(foldAscii(c))) * 0x100000001b3ull;
+    return static_cast<std::size_t>(hash);
+}
+
+bool RenameRun::FolderNameEqual::operator()(const FolderName& a, const FolderName& b) const {
+    if (a.folder != b.folder || a.name.size() != b.name.size())
+        return false;
+    for (std::size_t i = 0; i < a.name.size(); ++i)
+        if (foldAscii(a.name[i]) != foldAscii(b.name[i]))
+            return false;
+    return true;
+}
 
 // Whether a row of batch renames from a name that a row of before renames
 // from or to, in the same folder however it is spelt.
@@ -337,7 +434,7 @@ bool RenameRun::sharesNames(const Batch& batch, const Batch& before) const {
     auto folderOf = [this](const Batch& in, std::size_t i) {
         return inodeOwner_[directories_.index(in.first + static_cast<int>(i))];
     };
-    std::unordered_set<FolderName, FolderNameHash> names;
+    std::unordered_set<FolderName, FolderNameHash, FolderNameEqual> names;
     const auto beforeRows = static_cast<std::size_t>(before.last - before.first);
     names.reserve(2 * beforeRows);
     for (std::size_t i = 0; i < beforeRows; ++i) {
@@ -376,20 +473,29 @@ void RenameRun::identifyBatch(Batch& batch, bool byPath) {
                        fs_.identify(path.assign(directory).append(plan.oldName()))) {
             rename.device = file->device;
             rename.inode = file->inode;
+            rename.links = file->links;
             batch.movesFolder = batch.movesFolder || file->isDirectory;
         }
         batch.renames.push_back(rename);
     }
 }
 
-void RenameRun::renameRows(const Batch& batch, RenameRunSummary& summary,
-                           const Progress& progress) {
+int RenameRun::renameRows(const Batch& batch, RenameRunSummary& summary, const Progress& progress) {
     renamed_.clear();
+    std::size_t check = 0;
     const auto rows = static_cast<std::size_t>(batch.last - batch.first);
     for (std::size_t i = 0; i < rows; ++i) {
         const int row = batch.first + static_cast<int>(i);
         const RowPlan& plan = batch.plans[i];
         const bool tried = !plan.outcome;
+        if (tried && check < batch.checks.size() && batch.checks[check] == renamed_.size()) {
+            ++check;
+            if (!isJournaledFile(row, plan, batch.renames[renamed_.size()])) {
+                // Journaled but not tried: the next batch journals them anew.
+                renamed_.resize(batch.renames.size(), false);
+                return row;
+            }
+        }
         const RowOutcome outcome = finishRow(row, plan, summary);
         if (tried)
             renamed_.push_back(outcome == RowOutcome::Renamed);
@@ -398,6 +504,15 @@ void RenameRun::renameRows(const Batch& batch, RenameRunSummary& summary,
         if (progress)
             progress(row);
     }
+    return batch.last;
+}
+
+bool RenameRun::isJournaledFile(int row, const RowPlan& plan, const JournalRename& rename) {
+    const std::optional<FileIdentity> file =
+        session_->identify(directories_.of(row).path, plan.oldName());
+    if (rename.device == 0 && rename.inode == 0)
+        return !file;
+    return file && file->device == rename.device && file->inode == rename.inode;
 }
 
 // Where many rows rename in one directory, one pass over it gives every
@@ -516,6 +631,7 @@ void RenameRun::identify(int row, std::string_view name, JournalRename& rename) 
     if (const std::optional<FileIdentity> file = session_->identify(directory, name)) {
         rename.device = file->device;
         rename.inode = file->inode;
+        rename.links = file->links;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "renamelist/inodetable.h"
 #include "renamelist/renamejournal.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -66,6 +67,8 @@ namespace runtext {
 // Between the paths and the word of a failure-list line.
 inline constexpr CoreText reason{" 原因:", " reason: "};
 inline constexpr CoreText renamed{"成功替换 %1 个文件", "Renamed %1 files", "Renamed 1 file"};
+inline constexpr CoreText stopped{"换名已停止,成功替换 %1 个文件", "Stopped: renamed %1 files",
+                                  "Stopped: renamed 1 file"};
 } // namespace runtext
 
 // "old-->new 原因:word" and the CR LF that ends every line of the failure list.
@@ -74,6 +77,8 @@ std::string failureLine(const std::string& oldPath, const std::string& newPath,
 
 // "成功替换 n 个文件".
 std::string renamedStatusText(int renamed);
+// "换名已停止,成功替换 n 个文件": a run the user stopped.
+std::string stoppedStatusText(int renamed);
 
 // Each directory of the list, resolved once, before the first rename, so every
 // rename and its journal name the directories as they stood when the run began.
@@ -94,6 +99,9 @@ private:
 
 // A new file name must stay a plain name inside the file's own directory.
 bool isPlainFileName(std::string_view fileName);
+// Whether a new name is empty once its blanks are trimmed: such a name is
+// refused as invalid.
+bool isBlankName(std::string_view name);
 
 // What the run makes of one row before it reaches the file system: either its
 // outcome already, or the two paths to try.
@@ -113,9 +121,11 @@ struct RenameRunSummary {
     int renamed = 0;
     int failed = 0;       // rows in the failure list
     std::string failures; // the failure lines of this run, in row order
-    // The journal could not be written: the run stopped before this row, which
-    // and every row below it were left as they were. 0 when the run finished.
+    // The journal could not be written, or the user asked the run to stop: the
+    // run stopped before this row, which and every row below it were left as
+    // they were. 0 when the run finished.
     int stoppedAtRow = 0;
+    bool stopRequested = false; // the stop was asked for, the journal is whole
 };
 
 // The rename run without any window: walks the file rows top to bottom, renames
@@ -127,12 +137,19 @@ public:
     using Progress = std::function<void(int rowsDone)>;
 
     // Rows are renamed in batches; with a journal, each batch is recorded
-    // before any of its renames is tried, in one write.
+    // before any of its renames is tried, in one write and one sync. With the
+    // default size, batches grow up to maxBatchRows while the sync takes more
+    // than a twentieth of the time of the batch's renames.
     static constexpr int defaultBatchRows = 1024;
+    static constexpr int maxBatchRows = 16 * defaultBatchRows;
 
     RenameRun(RenameList& list, RenameFileSystem& fileSystem, RunJournal* journal = nullptr,
               int batchRows = defaultBatchRows);
     RenameRunSummary run(const Progress& progress = {});
+
+    // Asked before each batch but the first; true ends the run there, with
+    // its journal finished, as a run that reached the last row.
+    std::function<bool()> StopRequested;
 
     // Told each row's outcome as soon as the row is done, with the paths the
     // row named before the run (empty for a row the run did not try), so a
@@ -140,6 +157,24 @@ public:
     std::function<void(int row, const RowPlan& plan, RowOutcome outcome)> RowDone;
 
 private:
+    // A file name in one folder (however the folder is spelt), compared with
+    // ASCII letter case folded, as a folder that ignores case compares it.
+    struct FolderName {
+        std::size_t folder;
+        std::string_view name;
+    };
+    struct FolderNameHash {
+        std::size_t operator()(const FolderName& key) const;
+    };
+    struct FolderNameEqual {
+        bool operator()(const FolderName& a, const FolderName& b) const;
+    };
+    struct Identity {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::uint64_t links = 0;
+    };
+
     // One batch of rows on its way from plan to journal to renames.
     struct Batch {
         int first = 0;
@@ -149,15 +184,29 @@ private:
         bool movesFolder = false;                // a row's file is a directory
         // Its files are looked at only once the batch before it is done.
         bool deferred = false;
+        // The renames (by index) whose old name a row above them in the batch
+        // renames from or to: they are journaled with the file that row leaves
+        // there, and looked at again at their turn.
+        std::vector<std::uint32_t> checks;
+        // Which file each name of the batch holds, as the rows above leave it.
+        std::unordered_map<FolderName, Identity, FolderNameHash, FolderNameEqual> names;
     };
 
+    bool stopAt(int row, RenameRunSummary& summary) const;
     void runInTurn(RenameRunSummary& summary, const Progress& progress);
     void runAlongside(RenameRunSummary& summary, const Progress& progress);
     void planBatch(Batch& batch, int first);
     void identifyBatch(Batch& batch, bool byPath);
+    void foreseeBatch(Batch& batch);
     void prepareAfter(Batch& batch, const Batch& before);
+    void prepare(Batch& batch);
     bool sharesNames(const Batch& batch, const Batch& before) const;
-    void renameRows(const Batch& batch, RenameRunSummary& summary, const Progress& progress);
+    // Returns the row the batch stopped before: its last, or the first row
+    // whose file is not the one journaled for it.
+    int renameRows(const Batch& batch, RenameRunSummary& summary, const Progress& progress);
+    bool isJournaledFile(int row, const RowPlan& plan, const JournalRename& rename);
+    using Clock = std::chrono::steady_clock;
+    void fitBatchToSync(Clock::duration begin, Clock::duration renames);
     void placeRow(int row, RowPlan& plan);
     void identify(int row, std::string_view name, JournalRename& rename);
     void shareInodes();
@@ -175,6 +224,7 @@ private:
     std::unique_ptr<RenameSession> session_;
     RunJournal* journal_;
     int batchRows_;
+    bool growBatches_; // only from the default size: a size asked for is kept
     RunDirectories directories_;
     // In turn, where many rows rename in one folder, each file's inode comes
     // from one listing of it, taken before the first rename.

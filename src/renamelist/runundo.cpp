@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace quorbel {
 namespace {
@@ -56,7 +57,12 @@ private:
 // so they go through the session's handle of the directory.
 class SessionPaths {
 public:
-    explicit SessionPaths(RenameFileSystem& fileSystem) : session_(fileSystem.openSession()) {}
+    explicit SessionPaths(RenameFileSystem& fileSystem)
+        : fs_(fileSystem), session_(fileSystem.openSession()) {}
+
+    FsStatus removeSecondName(const std::string& path, const FileIdentity& file) {
+        return fs_.removeSecondName(path, file);
+    }
 
     std::optional<FileIdentity> identify(const std::string& path) {
         const std::string_view name = split(path, from_);
@@ -76,6 +82,7 @@ private:
         return std::string_view(path).substr(nameStart);
     }
 
+    RenameFileSystem& fs_;
     std::unique_ptr<RenameSession> session_;
     std::string from_;
     std::string to_;
@@ -85,7 +92,8 @@ private:
 
 namespace {
 
-enum class WayBack { Move, AlreadyThere, Foreign, Missing };
+// SecondName: the file is back, and its new name is a second link of it.
+enum class WayBack { Move, AlreadyThere, SecondName, Foreign, Missing };
 
 struct IdentityHash {
     std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& id) const {
@@ -103,8 +111,8 @@ public:
         for (const JournalEntry& entry : entries) {
             if (!entry.identified() || entry.outcome == JournalOutcome::NotRenamed)
                 continue;
-            const auto [found, added] =
-                chains_.try_emplace({entry.device, entry.inode}, Chain{&entry.oldPath, &entry.newPath});
+            const auto [found, added] = chains_.try_emplace({entry.device, entry.inode},
+                                                            Chain{&entry.oldPath, &entry.newPath});
             if (added)
                 continue;
             Chain& chain = found->second;
@@ -134,8 +142,13 @@ WayBack wayBack(const JournalEntry& entry, const FirstPlaces& first, SessionPath
     const auto same = [&entry](const std::optional<FileIdentity>& file) {
         return file && file->device == entry.device && file->inode == entry.inode;
     };
-    if (same(fs.identify(entry.oldPath)))
+    if (same(fs.identify(entry.oldPath))) {
+        // A file with one name when journaled that now also stands at its new
+        // name got there by the run's link, stopped before its unlink.
+        if (entry.links == 1 && entry.oldPath != entry.newPath && same(fs.identify(entry.newPath)))
+            return WayBack::SecondName;
         return WayBack::AlreadyThere; // never renamed, or back already
+    }
     const std::string* firstPlace = first.of(entry);
     if (firstPlace && *firstPlace != entry.oldPath && same(fs.identify(*firstPlace)))
         return WayBack::AlreadyThere;
@@ -148,7 +161,7 @@ WayBack wayBack(const JournalEntry& entry, const FirstPlaces& first, SessionPath
 } // namespace
 
 UndoSummary undoRenames(const std::vector<JournalEntry>& entries, RenameFileSystem& fileSystem,
-                        RenameList* list) {
+                        RenameList* list, const UndoHooks& hooks) {
     UndoSummary summary;
     RowsByPath rows(list);
     const FirstPlaces first(entries);
@@ -157,35 +170,71 @@ UndoSummary undoRenames(const std::vector<JournalEntry>& entries, RenameFileSyst
     // One session for the whole undo: its handles are opened now, for the
     // folders as they are now, and let go when it ends.
     SessionPaths paths(fileSystem);
-    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+    // The names of every rename left where it is. The renames go back in the
+    // reverse of their order; one that meets such a name waits too, or it
+    // would take a place the one left needs, and the next undo could not
+    // finish the run.
+    std::unordered_set<std::string_view> blocked;
+    const auto block = [&blocked](const JournalEntry& entry) {
+        blocked.insert(entry.oldPath);
+        blocked.insert(entry.newPath);
+    };
+    const int total = static_cast<int>(entries.size());
+    int done = 0;
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry, ++done) {
+        if (hooks.progress)
+            hooks.progress(done, total);
+        if (done > 0 && done % UndoHooks::stopBatch == 0 && hooks.stopRequested &&
+            hooks.stopRequested()) {
+            summary.stopped = true;
+            break;
+        }
         if (entry->outcome == JournalOutcome::NotRenamed)
             continue;
+        const std::size_t number = static_cast<std::size_t>(entries.rend() - entry);
         const WayBack way = wayBack(*entry, first, paths);
         if (way == WayBack::AlreadyThere)
             continue;
         ResultWord word = way == WayBack::Foreign   ? &resultword::notRenamedFile
                           : way == WayBack::Missing ? &resultword::sourceMissing
                                                     : nullptr;
-        if (!word) {
+        if (blocked.count(entry->oldPath) || blocked.count(entry->newPath)) {
+            word = &resultword::waitsForAnother;
+        } else if (way == WayBack::SecondName) {
+            FileIdentity file;
+            file.device = entry->device;
+            file.inode = entry->inode;
+            const FsStatus status = paths.removeSecondName(entry->newPath, file);
+            if (status == FsStatus::Ok) {
+                ++summary.linksRemoved;
+                continue;
+            }
+            word = resultWordFor(status);
+        } else if (!word) {
             const FsStatus status = paths.rename(entry->newPath, entry->oldPath);
             if (status == FsStatus::Ok) {
                 ++summary.undone;
                 rows.undone(*entry);
+                if (hooks.rowDone)
+                    hooks.rowDone(number, *entry, resultword::undone);
                 continue;
             }
             word = resultWordFor(status);
         }
+        block(*entry);
         summary.failures += failureLine(entry->newPath, entry->oldPath, word->text());
         ++summary.left;
         rows.blocked(*entry, word->text());
+        if (hooks.rowDone)
+            hooks.rowDone(number, *entry, *word);
     }
     if (list)
         list->endUpdate();
     return summary;
 }
 
-std::string undoneStatusText(int undone) {
-    return undotext::undone.count(undone);
+std::string undoneStatusText(int undone, bool stopped) {
+    return (stopped ? undotext::stopped : undotext::undone).count(undone);
 }
 
 bool hasRenamesToUndo(const JournalContents& contents) {
@@ -194,8 +243,10 @@ bool hasRenamesToUndo(const JournalContents& contents) {
     });
 }
 
-LatestRun latestRunToUndo(const JournalStore& store, bool onlyCutShort) {
+LatestRun latestRunToUndo(const JournalStore& store, bool onlyCutShort, std::uint64_t before) {
     for (const KeptRun& run : store.runs()) {
+        if (before != 0 && run.number >= before)
+            continue;
         // The end of a journal tells an undone or finished run without reading
         // a million renames.
         const std::string last = store.lastRecord(run.path);
@@ -203,7 +254,7 @@ LatestRun latestRunToUndo(const JournalStore& store, bool onlyCutShort) {
             continue;
         if (onlyCutShort && (last == "finished" || last == "closed"))
             return {};
-        LatestRun latest{run.path, store.read(run.path)};
+        LatestRun latest{run.path, store.read(run.path), run.number};
         const JournalReadStatus status = latest.read.status;
         if (status == JournalReadStatus::Missing)
             continue;
@@ -215,8 +266,27 @@ LatestRun latestRunToUndo(const JournalStore& store, bool onlyCutShort) {
     return {};
 }
 
+namespace {
+
+// Whether the undo moved nothing and found nothing in the way: every file of
+// the run was back already.
+bool foundAllBack(const UndoSummary& summary) {
+    return summary.undone == 0 && summary.left == 0 && summary.linksRemoved == 0;
+}
+
+bool markUndo(const JournalStore& store, const std::string& journal, const UndoSummary& summary) {
+    JournalText mark;
+    if (summary.left > 0)
+        mark.partlyUndone(summary.undone, summary.left);
+    else
+        mark.undone(summary.undone);
+    return store.append(journal, mark.text());
+}
+
+} // namespace
+
 LastRunUndoResult undoLastRun(const JournalStore& store, RenameFileSystem& fileSystem,
-                              RenameList* list) {
+                              RenameList* list, const UndoHooks& hooks) {
     LastRunUndoResult result;
     bool busy = false;
     std::string error;
@@ -227,27 +297,41 @@ LastRunUndoResult undoLastRun(const JournalStore& store, RenameFileSystem& fileS
         result.read.problem = error;
         return result;
     }
-    LatestRun latest = latestRunToUndo(store);
-    result.journal = latest.journal;
-    result.read = std::move(latest.read);
-    switch (result.read.status) {
-    case JournalReadStatus::Damaged:
-    case JournalReadStatus::Unreadable:
-        result.status = LastRunUndo::Unusable;
-        result.setAsidePath = store.setAside(result.journal);
-        return result;
-    case JournalReadStatus::Missing:
-    case JournalReadStatus::Busy:
-        return result;
-    case JournalReadStatus::Ok:
-        break;
+    std::uint64_t before = 0;
+    for (;;) {
+        LatestRun latest = latestRunToUndo(store, false, before);
+        result.journal = latest.journal;
+        result.read = std::move(latest.read);
+        switch (result.read.status) {
+        case JournalReadStatus::Damaged:
+        case JournalReadStatus::Unreadable:
+            result.status = LastRunUndo::Unusable;
+            result.setAsidePath = store.setAside(result.journal);
+            return result;
+        case JournalReadStatus::Missing:
+        case JournalReadStatus::Busy:
+            return result;
+        case JournalReadStatus::Ok:
+            break;
+        }
+        result.status = LastRunUndo::Undone;
+        result.summary = undoRenames(result.read.contents.entries, fileSystem, list, hooks);
+        // Left unmarked, the run is finished by the next undo: the files
+        // already back are found there and left alone.
+        if (result.summary.stopped)
+            return result;
+        result.journalUpdated = markUndo(store, result.journal, result.summary);
+        result.allBack = foundAllBack(result.summary);
+        // A run found with every file back (its undo's mark was lost to a
+        // full disk or a power cut) is marked now; where even that cannot be
+        // written it is passed over, or no older run could ever be reached.
+        if (!result.allBack || result.journalUpdated)
+            return result;
+        result.passedOver.push_back(result.journal);
+        before = latest.number;
+        result.status = LastRunUndo::Nothing;
+        result.journalUpdated = true;
     }
-    result.status = LastRunUndo::Undone;
-    result.summary = undoRenames(result.read.contents.entries, fileSystem, list);
-    JournalText mark;
-    mark.undone(result.summary.undone);
-    result.journalUpdated = store.append(result.journal, mark.text());
-    return result;
 }
 
 std::vector<RunSummaryLine> describeHistory(const JournalStore& store) {
@@ -268,6 +352,8 @@ std::vector<RunSummaryLine> describeHistory(const JournalStore& store) {
         }
         line.finished = contents.finished;
         line.undone = contents.undone;
+        line.partlyUndone = contents.partlyUndone;
+        line.undoneLeft = contents.undoneLeft;
         lines.push_back(std::move(line));
     }
     return lines;

@@ -11,6 +11,7 @@ target_sources(quorbel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/runcheck.cpp
     ${CMAKE_CURRENT_LIST_DIR}/nameindex.cpp
     ${CMAKE_CURRENT_LIST_DIR}/runundo.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/journaledrun.cpp
 )
 target_sources(quorbel_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/renamelistmodel.cpp

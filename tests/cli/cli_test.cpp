@@ -10,10 +10,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quorbel::test {
@@ -218,20 +220,21 @@ TEST(Cli, NamesFromStandardInputKeepEveryByte) {
     TempDir dir;
     const Names oldNames = {"line\nbreak.ab1", "tab\there.seq", "-dash.txt",
                             "\xff\xfe.bin",    "back\\slash",   " blank "};
-    const Names newNames = {"new\nline", "new\ttab", "--opt", "\x01\x7f\x80", "\\", "  "};
+    // Blanks are kept around a name; a name of blanks only is refused as invalid.
+    const Names newNames = {"new\nline", "new\ttab", "--opt", "\x01\x7f\x80", "\\", "  x "};
     touchFiles(dir.path(), oldNames);
     std::ofstream(dir.path() / ".list", std::ios::binary) << lines(oldNames, '\0');
     const CliResult result = runQuorbelCli({"-0", "--files-from", ".list", "--names", "-"},
                                            dir.path(), lines(newNames, '\0'));
     EXPECT_EQ(result.status, 0) << result.err;
     Names expected = {
-        "  ", ".list", "--opt.txt", "\\", "\x01\x7f\x80.bin", "new\nline.ab1", "new\ttab.seq"};
+        "  x ", ".list", "--opt.txt", "\\", "\x01\x7f\x80.bin", "new\nline.ab1", "new\ttab.seq"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(listDirectory(dir.path()), expected);
     const Names rows = outputRows(result.out, '\0');
     ASSERT_EQ(rows.size(), 6u);
     EXPECT_EQ(rows[0], "1\tline\nbreak.ab1\tnew\nline.ab1\t成功");
-    EXPECT_EQ(rows[5], "6\t blank \t  \t成功");
+    EXPECT_EQ(rows[5], "6\t blank \t  x \t成功");
 }
 
 TEST(Cli, NameLinesFromStandardInputAndFilesAsArguments) {
@@ -265,9 +268,8 @@ TEST(Cli, FilesFromAFileLongerThanItsReadBuffer) {
     }
     touchFiles(dir.path(), names);
     std::ofstream(dir.path() / "list.txt", std::ios::binary) << list;
-    const CliResult result =
-        runQuorbelCli({"--quiet", "--files-from", "list.txt", "--number", "--start", "1"},
-                      dir.path());
+    const CliResult result = runQuorbelCli(
+        {"--quiet", "--files-from", "list.txt", "--number", "--start", "1"}, dir.path());
     EXPECT_EQ(result.status, 0) << result.err;
     const Names after = listDirectory(dir.path());
     EXPECT_EQ(after.size(), 2001u);
@@ -318,11 +320,38 @@ TEST(Cli, UndoRenamesTheLastRunBack) {
     const CliResult undo = runQuorbelCli({"--undo"}, dir.path());
     EXPECT_EQ(undo.status, 1) << undo.err;
     const std::string real = std::filesystem::canonical(dir.path()).string() + "/";
-    EXPECT_EQ(undo.out, real + "B02.jpg-->" + real + "b.jpg 原因:失败,文件重复\n");
-    EXPECT_EQ(undo.err, "撤销 1 个文件\n");
+    // The run's own rows, last first: number, where the file is, where it goes.
+    EXPECT_EQ(outputRows(undo.out),
+              (Names{"2\t" + real + "B02.jpg\t" + real + "b.jpg\t失败,文件重复",
+                     "1\t" + real + "B01.jpg\t" + real + "a.jpg\t已撤销"}));
+    EXPECT_EQ(undo.err, "撤销 1 个文件\nquorbel-cli: 有文件没有撤销;再次运行 --undo "
+                        "会重试它们,然后才撤销更早的换名\n");
     EXPECT_EQ(listDirectory(dir.path()), (Names{"B02.jpg", "a.jpg", "b.jpg", "c.jpg"}));
-    // The run is undone as far as it could be; the next undo has nothing left.
+    EXPECT_NE(runQuorbelCli({"--history"}, dir.path()).out.find("\t部分撤销,1 个文件未撤销\n"),
+              std::string::npos);
+    // Quiet, only the row left; once the way is free, the next undo finishes
+    // the run before it goes on to any older one.
+    EXPECT_EQ(runQuorbelCli({"--undo", "-q"}, dir.path()).out,
+              "2\t" + real + "B02.jpg\t" + real + "b.jpg\t失败,文件重复\n");
+    fs::remove(dir.path() / "b.jpg");
+    const CliResult again = runQuorbelCli({"--undo"}, dir.path());
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, "2\t" + real + "B02.jpg\t" + real + "b.jpg\t已撤销\n");
+    EXPECT_EQ(listDirectory(dir.path()), (Names{"a.jpg", "b.jpg", "c.jpg"}));
     EXPECT_EQ(runQuorbelCli({"--undo"}, dir.path()).err, "quorbel-cli: 没有可以撤销的换名\n");
+}
+
+// Undo prints its rows as the run does: escaped, or raw with -0.
+TEST(Cli, UndoRowsAreEscapedUnlessNulSeparated) {
+    TempDir dir;
+    touchFiles(dir.path(), {"a\tb.t"});
+    ASSERT_EQ(runQuorbelCli({"--names", "-", "a\tb.t"}, dir.path(), "c\n").status, 0);
+    const std::string real = std::filesystem::canonical(dir.path()).string() + "/";
+    EXPECT_EQ(runQuorbelCli({"--undo", "-0"}, dir.path()).out,
+              lines({"1\t" + real + "c.t\t" + real + "a\tb.t\t已撤销"}, '\0'));
+    ASSERT_EQ(runQuorbelCli({"--names", "-", "a\tb.t"}, dir.path(), "c\n").status, 0);
+    EXPECT_EQ(runQuorbelCli({"--undo"}, dir.path()).out,
+              "1\t" + real + "c.t\t" + real + "a\\x09b.t\t已撤销\n");
 }
 
 // Undo works on absolute paths: from another directory it moves the files the
@@ -385,11 +414,10 @@ TEST(Cli, RunKilledMidwayIsUndoneWithoutTouchingDecoys) {
     ASSERT_TRUE(killQuorbelCliWhen({"--files-from", "list.txt", "--names", "-"}, dir.path(), names,
                                    [&] { return fs::exists(halfway); }));
     ASSERT_NE(listDirectory(dir.path()), before);
-    EXPECT_NE(runQuorbelCli({"--history"}, dir.path()).out.find("\t被中断\n"),
-              std::string::npos);
-    const CliResult undo = runQuorbelCli({"--undo"}, dir.path());
+    EXPECT_NE(runQuorbelCli({"--history"}, dir.path()).out.find("\t被中断\n"), std::string::npos);
+    const CliResult undo = runQuorbelCli({"--undo", "-q"}, dir.path());
     EXPECT_EQ(undo.status, 0) << undo.err;
-    EXPECT_EQ(undo.out, "");
+    EXPECT_EQ(undo.out, ""); // no row failed
     EXPECT_EQ(listDirectory(dir.path()), before);
     for (int i = 0; i < files; i += 97) {
         std::ifstream decoy(dir.path() / ("g" + std::to_string(i) + ".t"));
@@ -411,8 +439,8 @@ TEST(Cli, OutputEscapesNamesUnlessNulSeparated) {
                          "3\tb\\x5cs.t\tz.t\t成功\n");
     touchFiles(dir.path(), {"p\tq.t"});
     std::ofstream(dir.path() / "names") << "r";
-    const CliResult raw = runQuorbelCli({"-0", "--files-from", "-", "--names", "names"},
-                                        dir.path(), std::string("p\tq.t\0", 6));
+    const CliResult raw = runQuorbelCli({"-0", "--files-from", "-", "--names", "names"}, dir.path(),
+                                        std::string("p\tq.t\0", 6));
     EXPECT_EQ(raw.out, std::string("1\tp\tq.t\tr.t\t成功") + '\0') << raw.err;
 }
 
@@ -433,8 +461,8 @@ TEST_P(NameInput, ReadsTheNamesAUserMeant) {
     for (const bool fromFile : {false, true}) {
         TempDir dir;
         touchFiles(dir.path(), {"a.t", "b.t"});
-        const std::filesystem::path names = dir.path().parent_path() /
-                                            (dir.path().filename().string() + ".names");
+        const std::filesystem::path names =
+            dir.path().parent_path() / (dir.path().filename().string() + ".names");
         std::ofstream(names, std::ios::binary) << c.input;
         const CliResult result =
             runQuorbelCli({"--names", fromFile ? names.string() : "-", "a.t", "b.t"}, dir.path(),
@@ -450,7 +478,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NameInputCase{"ByteOrderMark", "\xEF\xBB\xBFx\ny\n", {"x.t", "y.t"}},
                       NameInputCase{"FinalEmptyLine", "x\ny\n\n", {"x.t", "y.t"}},
                       NameInputCase{"EmptyLineKeepsItsFile", "\ny\n", {"a.t", "y.t"}},
-                      NameInputCase{"WindowsLineEnds", "\xEF\xBB\xBFx\r\ny\r\n\r\n", {"x.t", "y.t"}},
+                      NameInputCase{
+                          "WindowsLineEnds", "\xEF\xBB\xBFx\r\ny\r\n\r\n", {"x.t", "y.t"}},
                       NameInputCase{"NoEndOnTheLastName", "x\ny", {"x.t", "y.t"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -465,18 +494,23 @@ TEST(Cli, DryRunIsTheCheck) {
     }
 }
 
-TEST(Cli, HelpListsEveryResultWord) {
+TEST(Cli, HelpListsEveryResultWordAndExitStatus) {
     const std::string help = runQuorbelCli({"--help"}, fs::temp_directory_path()).out;
-    for (const char* word : {"成功", "保持不变", "失败,文件重复", "失败,文件不存在", "失败,没有权限",
-                             "失败,只读", "失败,名称无效", "失败,磁盘已满", "失败,同一文件的硬链接",
-                             "失败,无法改名", "已撤销", "失败,不是换名的文件"})
+    for (const char* word :
+         {"成功", "保持不变", "失败,文件重复", "失败,文件不存在", "失败,没有权限", "失败,只读",
+          "失败,名称无效", "失败,磁盘已满", "失败,同一文件的硬链接", "失败,无法改名", "已撤销",
+          "失败,不是换名的文件", "失败,等待另一个文件撤销"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
     EXPECT_NE(help.find("\\xHH"), std::string::npos);
     EXPECT_NE(help.find("--history"), std::string::npos);
+    // Every exit status a script may meet.
+    for (const char* status : {"0 没有失败的行", "1 有失败的行", "2 用法或输入有误",
+                               "3 另一个换名或撤销正在进行", "4 标准输出"})
+        EXPECT_NE(help.find(status), std::string::npos) << status;
 }
 
-// While another run or undo holds the history, neither starts: status 2, the
-// message, and no file touched.
+// While another run or undo holds the history, neither starts: status 3 (a
+// script may try again), the message, and no file touched.
 TEST(Cli, BusyHistoryStopsRunAndUndo) {
     TempDir dir;
     touchFiles(dir.path(), {"a.t"});
@@ -485,7 +519,7 @@ TEST(Cli, BusyHistoryStopsRunAndUndo) {
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
     for (const Names& arguments : {Names{"--names", "-", "a.t"}, Names{"--undo"}}) {
         const CliResult result = runQuorbelCli(arguments, dir.path(), "x\n");
-        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.status, 3);
         EXPECT_EQ(result.err, "quorbel-cli: 另一个换名或撤销正在进行\n");
     }
     ::close(fd);
@@ -548,12 +582,12 @@ TEST_P(RefusedExport, RenamesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, RefusedExport,
-    ::testing::Values(
-        RefusedExportCase{"MissingFolder", "missing/list.xlsx", {}, "a.jpg"},
-        RefusedExportCase{"TargetIsAFolder", "out.xls", {"out.xls/"}, "a.jpg"},
-        RefusedExportCase{"TargetIsTheNewName", "b.xls", {}, "data.xls"},
-        RefusedExportCase{"TargetIsTheOldName", "data.xls", {}, "data.xls"},
-        RefusedExportCase{"OldNameSpelledAnotherWay", "./sub/../data.xls", {"sub/"}, "data.xls"}),
+    ::testing::Values(RefusedExportCase{"MissingFolder", "missing/list.xlsx", {}, "a.jpg"},
+                      RefusedExportCase{"TargetIsAFolder", "out.xls", {"out.xls/"}, "a.jpg"},
+                      RefusedExportCase{"TargetIsTheNewName", "b.xls", {}, "data.xls"},
+                      RefusedExportCase{"TargetIsTheOldName", "data.xls", {}, "data.xls"},
+                      RefusedExportCase{
+                          "OldNameSpelledAnotherWay", "./sub/../data.xls", {"sub/"}, "data.xls"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Rows where nothing matches are left alone; a name that is not UTF-8 keeps
@@ -702,11 +736,10 @@ INSTANTIATE_TEST_SUITE_P(
             {"--map", "nowhere.xls", "--sheet", "a", "--key", "b", "--value", "c", "b.jpg"},
             "",
             "nowhere.xls: "},
-        BadInputCase{
-            "StartNotAnInteger",
-            {"--number", "--start", "1a", "b.jpg"},
-            "",
-            "The start number may hold digits only: \"1a\""},
+        BadInputCase{"StartNotAnInteger",
+                     {"--number", "--start", "1a", "b.jpg"},
+                     "",
+                     "The start number may hold digits only: \"1a\""},
         BadInputCase{"StepNotAnInteger", {"--number", "--step", "x", "b.jpg"}, "", "--step"},
         BadInputCase{"TooFewNames",
                      {"--names", "-", "b.jpg", "IMG_0001.jpg"},
@@ -729,10 +762,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      "cannot open folder no-such-folder"},
         BadInputCase{"HistoryWithFiles", {"--history", "b.jpg"}, "", "cannot be used"},
-        BadInputCase{"ExpressionNotClosed",
-                     {"--replace", "IMG_(\\d+", "trip_$1", "--regex", "IMG_0001.jpg"},
-                     "",
-                     "quorbel-cli: --replace: The regular expression is wrong at the end: ) is missing\n"},
+        BadInputCase{
+            "ExpressionNotClosed",
+            {"--replace", "IMG_(\\d+", "trip_$1", "--regex", "IMG_0001.jpg"},
+            "",
+            "quorbel-cli: --replace: The regular expression is wrong at the end: ) is missing\n"},
         BadInputCase{"ReplacementNamingAMissingGroup",
                      {"--replace", "IMG_(\\d+)", "trip_$2", "--regex", "IMG_0001.jpg"},
                      "",
@@ -747,11 +781,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"DatePatternWithASlash",
                      {"--date", "%Y/%m", "IMG_0001.jpg"},
                      "",
-                     "quorbel-cli: --date: The date pattern is wrong at character 3: a name cannot hold /\n"},
-        BadInputCase{"EmptyDatePattern",
-                     {"--date", "", "b.jpg"},
-                     "",
-                     "The date pattern cannot be empty"},
+                     "quorbel-cli: --date: The date pattern is wrong at character 3: a name cannot "
+                     "hold /\n"},
+        BadInputCase{
+            "EmptyDatePattern", {"--date", "", "b.jpg"}, "", "The date pattern cannot be empty"},
         BadInputCase{"DirWithNothingMatching",
                      {"--dir", ".", "--type", "*.ab1", "--number"},
                      "",
@@ -813,8 +846,8 @@ TEST_P(CliLanguage, WordsStatusMessagesAndHelpFollowTheLocale) {
     EXPECT_NE(help.out.find(words.advice), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("LC_ALL=C"), std::string::npos) << help.out;
 
-    const CliResult bad = runQuorbelCli({"--number", "--step", "x", "a.jpg"}, dir.path(), {},
-                                        c.environment);
+    const CliResult bad =
+        runQuorbelCli({"--number", "--step", "x", "a.jpg"}, dir.path(), {}, c.environment);
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find(words.notInteger), std::string::npos) << bad.err;
 }
@@ -961,14 +994,90 @@ TEST(Cli, ARunIsUndoneInTheOtherLanguage) {
     const CliResult undo = runQuorbelCli({"--undo"}, dir.path(), {}, english);
     EXPECT_EQ(undo.status, 1);
     const std::string real = std::filesystem::canonical(dir.path()).string() + "/";
-    EXPECT_EQ(undo.out, real + "B02.jpg-->" + real + "b.jpg reason: Failed: file exists\n");
-    EXPECT_EQ(undo.err, "Renamed 1 file back\n");
+    EXPECT_EQ(undo.out, "2\t" + real + "B02.jpg\t" + real + "b.jpg\tFailed: file exists\n1\t" +
+                            real + "B01.jpg\t" + real + "a.jpg\tUndone\n");
+    EXPECT_TRUE(undo.err.starts_with("Renamed 1 file back\n")) << undo.err;
     std::filesystem::remove(dir.path() / "b.jpg");
     ASSERT_EQ(runQuorbelCli({"--number", "B02.jpg"}, dir.path(), {}, english).status, 0);
     const CliResult back = runQuorbelCli({"--undo"}, dir.path(), {}, chinese);
     EXPECT_EQ(back.status, 0) << back.err;
     EXPECT_EQ(back.err, "撤销 1 个文件\n");
     EXPECT_EQ(listDirectory(dir.path()), (Names{"B02.jpg", "a.jpg"}));
+}
+
+// A list that is not a plain file (a FIFO, "<(...)") can be read only once:
+// it is read once, and the run goes on as with a file.
+TEST(Cli, ListFromAFifoIsReadOnce) {
+    TempDir dir;
+    touchFiles(dir.path(), {"a.t", "b.t"});
+    ASSERT_EQ(::mkfifo((dir.path() / "list").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir.path() / "names").c_str(), 0600), 0);
+    std::thread writer([&] {
+        std::ofstream(dir.path() / "list") << "a.t\nb.t\n";
+        std::ofstream(dir.path() / "names") << "x\ny\n";
+    });
+    const CliResult result =
+        runQuorbelCli({"--files-from", "list", "--names", "names"}, dir.path());
+    writer.join();
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(listDirectory(dir.path()), (Names{"list", "names", "x.t", "y.t"}));
+}
+
+// A source with no line end (a device) or a line longer than any path ends the
+// program with status 2 and the line's number, before any file is touched.
+TEST(Cli, LinesLongerThanAPathAreRefusedWithTheirNumber) {
+    TempDir dir;
+    touchFiles(dir.path(), {"a.t", "b.t"});
+    std::ofstream(dir.path() / "long.txt") << "a.t\nb.t\n" << std::string(4097, 'c') << "\n";
+    std::ofstream(dir.path() / "fits.txt") << "a.t\n" << std::string(4096, 'c') << "\n";
+    struct Case {
+        Names arguments;
+        std::string message;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"--files-from", "/dev/zero", "--number"}, "/dev/zero 第 1 行超过"},
+             {{"--names", "/dev/zero", "a.t"}, "/dev/zero 第 1 行超过"},
+             {{"--files-from", "long.txt", "--number"}, "long.txt 第 3 行超过"},
+             {{"--names", "long.txt", "a.t", "b.t", "c"}, "long.txt 第 3 行超过"},
+             {{"--files-from", "-", "--number"}, "标准输入 第 3 行超过"},
+         }) {
+        const CliResult result =
+            runQuorbelCli(c.arguments, dir.path(), "a.t\nb.t\n" + std::string(5000, 'c'));
+        EXPECT_EQ(result.status, 2) << c.message;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_EQ(listDirectory(dir.path()), (Names{"a.t", "b.t", "fits.txt", "long.txt"}));
+    }
+    // A line of 4096 bytes is a path that may be; it is tried.
+    EXPECT_EQ(runQuorbelCli({"--files-from", "fits.txt", "--number"}, dir.path()).status, 1);
+}
+
+// Standard output gone part way ("| head") or full: the run still renames every
+// file, stops printing, and says so in its exit status.
+TEST(Cli, LostOutputNeverStopsTheRun) {
+    constexpr int files = 40000;
+    TempDir dir;
+    std::string list;
+    for (int i = 0; i < files; ++i) {
+        std::ofstream(dir.path() / ("f" + std::to_string(i) + ".t"));
+        list += "f" + std::to_string(i) + ".t\n";
+    }
+    std::ofstream(dir.path() / "list.txt") << list;
+    const CliResult closed = runQuorbelCliIntoShortReader(
+        {"--files-from", "list.txt", "--number", "--prefix", "n"}, dir.path(), "", 200);
+    EXPECT_EQ(closed.status, 4) << closed.err;
+    EXPECT_TRUE(closed.out.starts_with("1\tf0.t\tn01.t\t成功\n")) << closed.out;
+    EXPECT_NE(closed.err.find("无法写标准输出"), std::string::npos) << closed.err;
+    EXPECT_FALSE(fs::exists(dir.path() / "f0.t"));
+    EXPECT_TRUE(fs::exists(dir.path() / ("n" + std::to_string(files) + ".t")));
+    // Every file comes back, whatever became of the output.
+    const CliResult full = runQuorbelCliInto({"--undo"}, dir.path(), "/dev/full");
+    EXPECT_EQ(full.status, 4) << full.err;
+    EXPECT_TRUE(fs::exists(dir.path() / "f0.t"));
+    EXPECT_TRUE(fs::exists(dir.path() / ("f" + std::to_string(files - 1) + ".t")));
+    touchFiles(dir.path(), {"a.t"});
+    EXPECT_EQ(runQuorbelCliInto({"--names", "-", "a.t"}, dir.path(), "/dev/full", "b\n").status, 4);
+    EXPECT_TRUE(fs::exists(dir.path() / "b.t"));
+    EXPECT_EQ(runQuorbelCliInto({"--history"}, dir.path(), "/dev/full").status, 4);
 }
 
 } // namespace

@@ -24,9 +24,12 @@ std::string slurp(const fs::path& path) {
 // Files rather than pipes: the child may print megabytes without the parent
 // having to read while it writes.
 [[noreturn]] void runChild(const std::vector<std::string>& arguments, const fs::path& directory,
-                           const fs::path& capture, const Environment& environment) {
+                           const fs::path& capture, const Environment& environment,
+                           int output = -1) {
     const int in = ::open((capture / "in").c_str(), O_RDONLY);
-    const int out = ::open((capture / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int out = output >= 0
+                        ? output
+                        : ::open((capture / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = ::open((capture / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 ||
         ::dup2(err, 2) < 0 || ::chdir(directory.c_str()) != 0)
@@ -55,7 +58,7 @@ struct Child {
 };
 
 Child startChild(const std::vector<std::string>& arguments, const fs::path& directory,
-                 const std::string& input, const Environment& environment) {
+                 const std::string& input, const Environment& environment, int output = -1) {
     std::string pattern = (fs::temp_directory_path() / "quorbel-cli-io-XXXXXX").string();
     if (!::mkdtemp(pattern.data()))
         throw std::runtime_error("mkdtemp failed");
@@ -63,8 +66,19 @@ Child startChild(const std::vector<std::string>& arguments, const fs::path& dire
     std::ofstream(capture / "in", std::ios::binary) << input;
     const pid_t child = ::fork();
     if (child == 0)
-        runChild(arguments, directory, capture, environment);
+        runChild(arguments, directory, capture, environment, output);
     return {child, capture};
+}
+
+CliResult finish(const Child& child) {
+    int status = 0;
+    ::waitpid(child.pid, &status, 0);
+    CliResult result;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = slurp(child.capture / "out");
+    result.err = slurp(child.capture / "err");
+    fs::remove_all(child.capture);
+    return result;
 }
 
 } // namespace
@@ -85,6 +99,41 @@ CliResult runQuorbelCli(const std::vector<std::string>& arguments, const fs::pat
     result.out = slurp(child.capture / "out");
     result.err = slurp(child.capture / "err");
     fs::remove_all(child.capture);
+    return result;
+}
+
+CliResult runQuorbelCliInto(const std::vector<std::string>& arguments, const fs::path& directory,
+                            const fs::path& output, const std::string& input) {
+    const int fd = ::open(output.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw std::runtime_error("cannot open " + output.string());
+    const int inherited = ::fcntl(fd, F_DUPFD, 10); // without close-on-exec
+    ::close(fd);
+    const Child child = startChild(arguments, directory, input, chineseEnvironment(), inherited);
+    ::close(inherited);
+    return finish(child);
+}
+
+CliResult runQuorbelCliIntoShortReader(const std::vector<std::string>& arguments,
+                                       const fs::path& directory, const std::string& input,
+                                       std::size_t keep) {
+    int ends[2];
+    if (::pipe(ends) != 0)
+        throw std::runtime_error("pipe failed");
+    ::fcntl(ends[0], F_SETFD, FD_CLOEXEC);
+    const Child child = startChild(arguments, directory, input, chineseEnvironment(), ends[1]);
+    ::close(ends[1]);
+    std::string taken;
+    char buffer[4096];
+    while (taken.size() < keep) {
+        const ssize_t got = ::read(ends[0], buffer, std::min(sizeof buffer, keep - taken.size()));
+        if (got <= 0)
+            break;
+        taken.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(ends[0]);
+    CliResult result = finish(child);
+    result.out = taken;
     return result;
 }
 

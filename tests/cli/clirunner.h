@@ -29,6 +29,18 @@ CliResult runQuorbelCli(const std::vector<std::string>& arguments,
                         const std::string& input = {},
                         const Environment& environment = chineseEnvironment());
 
+// The same with standard output written to output (a device such as
+// /dev/full); out stays empty.
+CliResult runQuorbelCliInto(const std::vector<std::string>& arguments,
+                            const std::filesystem::path& workingDirectory,
+                            const std::filesystem::path& output, const std::string& input = {});
+
+// The same with standard output a pipe whose reader takes its first keep
+// bytes (into out) and then goes away, as "| head" does.
+CliResult runQuorbelCliIntoShortReader(const std::vector<std::string>& arguments,
+                                       const std::filesystem::path& workingDirectory,
+                                       const std::string& input, std::size_t keep);
+
 // Starts quorbel-cli as runQuorbelCli does, watches until ready() holds, and
 // kills it there with SIGKILL. True when the kill came before the program
 // ended by itself.

@@ -179,5 +179,24 @@ TEST(WriteNewNamesTest, WritesOnlyColumnThreeInOneBatch) {
     EXPECT_EQ(list.getCell(RenameList::Number, 3), "3");
 }
 
+// A rule that covers every row leaves no earlier name on a row it has no
+// name for; numbering keeps the rows outside its range.
+TEST(WriteNewNamesTest, ARuleWritesEveryFileRowInOneBatch) {
+    RenameList list;
+    list.fill({"/d/a.jpg", "/d/b.jpg", "/d/c.jpg", "/d/e.jpg"}, posixPathRule);
+    for (int row = 1; row <= 4; ++row)
+        list.setCell(RenameList::NewName, row, "earlier");
+    CountingObserver observer;
+    list.setObserver(&observer);
+    writeRuleNames(list, {{2, "B01"}, {4, "B02"}});
+    EXPECT_EQ(observer.changes, 1);
+    EXPECT_EQ(list.getCell(RenameList::NewName, 1), "");
+    EXPECT_EQ(list.getCell(RenameList::NewName, 2), "B01");
+    EXPECT_EQ(list.getCell(RenameList::NewName, 3), "");
+    EXPECT_EQ(list.getCell(RenameList::NewName, 4), "B02");
+    writeRuleNames(list, {});
+    EXPECT_EQ(list.getCell(RenameList::NewName, 2), "");
+}
+
 } // namespace
 } // namespace quorbel

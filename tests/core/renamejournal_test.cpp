@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -63,7 +64,7 @@ std::string journalOf(const std::vector<std::vector<JournalEntry>>& batches, boo
             renames.push_back({std::string_view(entry.oldPath).substr(0, slash),
                                std::string_view(entry.oldPath).substr(slash),
                                std::string_view(entry.newPath).substr(slash), entry.device,
-                               entry.inode});
+                               entry.inode, entry.links});
             signs += entry.outcome == JournalOutcome::Renamed ? '+' : '-';
         }
         text.renames(renames);
@@ -130,16 +131,25 @@ TEST(JournalRead, EveryFlippedByteIsCaughtWithItsLine) {
     }
 }
 
-std::string record(std::initializer_list<std::string_view> fields) {
+// A journal of these records, the header first, each checksummed for its line.
+using Records = std::vector<std::vector<std::string>>;
+std::string journalOf(const Records& records, int version = 3) {
+    Records all{{"quorbel-journal " + std::to_string(version), "5"}};
+    all.insert(all.end(), records.begin(), records.end());
     std::string text;
-    appendJournalRecord(text, fields);
+    std::size_t line = 1;
+    for (const std::vector<std::string>& fields : all) {
+        std::string body;
+        for (const std::string& field : fields)
+            body += field + "\t";
+        text += resealJournalRecord(body + "00000000", version, line++).value_or("");
+    }
     return text;
 }
 
 TEST(JournalRead, RecordsOutOfOrderAreReportedWithTheirLine) {
-    const std::string head = journalHeaderLine(5);
-    const std::string dir = record({"dir", "0", "/d/"});
-    const std::string rename = record({"rename", "0", "a", "b", "1", "2"});
+    const std::vector<std::string> dir{"dir", "0", "/d/"};
+    const std::vector<std::string> rename{"rename", "0", "a", "b", "1", "2", "1"};
     struct Case {
         std::string name;
         std::string text;
@@ -147,34 +157,114 @@ TEST(JournalRead, RecordsOutOfOrderAreReportedWithTheirLine) {
     };
     for (const Case& c : std::vector<Case>{
              {"no header", "not a journal\n", "第 1 行校验不符"},
-             {"header of another version", record({"quorbel-journal 1", "5"}), "第 1 行无法识别"},
-             {"rename before its directory", head + rename, "第 2 行无法识别"},
-             {"directory numbered out of turn", head + record({"dir", "1", "/d/"}),
+             {"header of another version", journalOf({}, 1), "第 1 行校验不符"},
+             {"rename before its directory", journalOf({rename}), "第 2 行无法识别"},
+             {"directory numbered out of turn", journalOf({{"dir", "1", "/d/"}}),
               "第 2 行无法识别"},
-             {"relative directory", head + record({"dir", "0", "d/"}), "第 2 行无法识别"},
-             {"unescaped name", head + dir + record({"rename", "0", "a\\q", "b", "1", "2"}),
+             {"relative directory", journalOf({{"dir", "0", "d/"}}), "第 2 行无法识别"},
+             {"unescaped name", journalOf({dir, {"rename", "0", "a\\q", "b", "1", "2", "1"}}),
               "第 3 行无法识别"},
              {"name reaching another folder",
-              head + dir + record({"rename", "0", "a", "../../etc/b", "1", "2"}),
+              journalOf({dir, {"rename", "0", "a", "../../etc/b", "1", "2", "1"}}),
               "第 3 行无法识别"},
-             {"empty name", head + dir + record({"rename", "0", "", "b", "1", "2"}),
+             {"empty name", journalOf({dir, {"rename", "0", "", "b", "1", "2", "1"}}),
               "第 3 行无法识别"},
-             {"identity not a number", head + dir + record({"rename", "0", "a", "b", "x", "2"}),
+             {"identity not a number", journalOf({dir, {"rename", "0", "a", "b", "x", "2", "1"}}),
               "第 3 行无法识别"},
-             {"more outcomes than renames", head + dir + rename + record({"done", "++"}),
+             {"rename without its link count",
+              journalOf({dir, {"rename", "0", "a", "b", "1", "2"}}), "第 3 行无法识别"},
+             {"more outcomes than renames", journalOf({dir, rename, {"done", "++"}}),
               "第 4 行无法识别"},
-             {"unknown sign", head + dir + rename + record({"done", "x"}), "第 4 行无法识别"},
-             {"finished with outcomes missing", head + dir + rename + record({"finished"}),
+             {"unknown sign", journalOf({dir, rename, {"done", "x"}}), "第 4 行无法识别"},
+             {"finished with outcomes missing", journalOf({dir, rename, {"finished"}}),
               "第 4 行无法识别"},
-             {"rename after finished", head + record({"finished"}) + dir, "第 3 行无法识别"},
-             {"anything after undone", head + record({"undone", "0"}) + record({"closed"}),
-              "第 3 行无法识别"},
-             {"empty line", head + "\n", "第 2 行校验不符"},
+             {"rename after finished", journalOf({{"finished"}, dir}), "第 3 行无法识别"},
+             {"anything after undone", journalOf({{"undone", "0"}, {"closed"}}), "第 3 行无法识别"},
+             {"rename after a partial undo", journalOf({dir, rename, {"partly", "0", "1"}, rename}),
+              "第 5 行无法识别"},
+             {"partial undo leaving nothing", journalOf({{"partly", "1", "0"}}), "第 2 行无法识别"},
+             {"empty line", journalOf({}) + "\n", "第 2 行校验不符"},
          }) {
         const JournalRead read = parseJournal(c.text);
         EXPECT_EQ(read.status, JournalReadStatus::Damaged) << c.name;
         EXPECT_EQ(read.problem, c.problem) << c.name;
     }
+}
+
+// Each record's check covers its place: a record swapped with another, left
+// out or written twice refuses the journal whole, at the first line out of
+// place, though every line holds a valid CRC of its own text.
+TEST(JournalRead, SwappedDeletedOrDuplicatedRecordsAreRefused) {
+    const std::string whole = journalOf(twoBatches, true);
+    std::vector<std::string> lines;
+    for (std::size_t from = 0; from < whole.size();) {
+        const std::size_t end = whole.find('\n', from) + 1;
+        lines.push_back(whole.substr(from, end - from));
+        from = end;
+    }
+    ASSERT_GE(lines.size(), 7u);
+    auto joined = [](const std::vector<std::string>& parts) {
+        std::string text;
+        for (const std::string& part : parts)
+            text += part;
+        return text;
+    };
+    struct Case {
+        std::string name;
+        std::vector<std::string> lines;
+        std::string problem;
+    };
+    std::vector<Case> cases;
+    for (std::size_t i = 2; i + 1 < lines.size(); ++i) {
+        std::vector<std::string> swapped = lines;
+        std::swap(swapped[i], swapped[i + 1]);
+        cases.push_back(
+            {"lines " + std::to_string(i + 1) + " and " + std::to_string(i + 2) + " swapped",
+             swapped, "第 " + std::to_string(i + 1) + " 行校验不符"});
+    }
+    for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+        std::vector<std::string> deleted = lines;
+        deleted.erase(deleted.begin() + static_cast<std::ptrdiff_t>(i));
+        cases.push_back({"line " + std::to_string(i + 1) + " deleted", deleted,
+                         "第 " + std::to_string(i + 1) + " 行校验不符"});
+        std::vector<std::string> doubled = lines;
+        doubled.insert(doubled.begin() + static_cast<std::ptrdiff_t>(i), lines[i]);
+        cases.push_back({"line " + std::to_string(i + 1) + " written twice", doubled,
+                         "第 " + std::to_string(i + 2) + " 行校验不符"});
+    }
+    for (const Case& c : cases) {
+        const JournalRead read = parseJournal(joined(c.lines));
+        EXPECT_EQ(read.status, JournalReadStatus::Damaged) << c.name;
+        EXPECT_EQ(read.problem, c.problem) << c.name;
+    }
+    // Cut at a line end, it is a run killed there.
+    lines.resize(4);
+    EXPECT_EQ(parseJournal(joined(lines)).status, JournalReadStatus::Ok);
+}
+
+// A journal written before line numbers went into the CRC (and before link
+// counts) still reads, so the runs made then can still be undone.
+TEST(JournalRead, VersionTwoJournalsStillRead) {
+    std::string text;
+    appendJournalRecord(text, {"quorbel-journal 2", "1700000000"});
+    appendJournalRecord(text, {"dir", "0", "/d/"});
+    appendJournalRecord(text, {"rename", "0", "a.t", "b.t", "2049", "12"});
+    appendJournalRecord(text, {"done", "+"});
+    appendJournalRecord(text, {"finished"});
+    const JournalRead read = parseJournal(text);
+    ASSERT_EQ(read.status, JournalReadStatus::Ok) << read.problem;
+    EXPECT_EQ(read.contents.version, 2);
+    EXPECT_TRUE(read.contents.finished);
+    EXPECT_EQ(
+        read.contents.entries,
+        (std::vector<JournalEntry>{{"/d/a.t", "/d/b.t", JournalOutcome::Renamed, 2049, 12, 0}}));
+    // Its undo is appended as a version 2 record.
+    JournalText mark;
+    mark.undone(1);
+    const std::optional<std::string> undone =
+        resealJournalRecord(mark.text(), read.contents.version, read.contents.lines + 1);
+    ASSERT_TRUE(undone);
+    EXPECT_TRUE(parseJournal(text + *undone).contents.undone);
 }
 
 TEST(JournalLocation, FollowsTheXdgStateDirectory) {
@@ -245,12 +335,42 @@ TEST(JournalHistory, KeepsTheLastRunsAndEveryUnfinishedOne) {
         ASSERT_TRUE(journal);
         if (run != 1)
             journal->finish();
+        // The third run's undo left a file to try again.
+        if (run == 2) {
+            JournalText partly;
+            partly.partlyUndone(0, 1);
+            ASSERT_TRUE(store.append(journal->path(), partly.text()));
+        }
         store.settle(journal->path(), true);
     }
     const std::vector<KeptRun> runs = store.runs();
-    ASSERT_EQ(runs.size(), JournalStore::keptRuns + 1);
+    ASSERT_EQ(runs.size(), JournalStore::keptRuns + 2);
     EXPECT_EQ(runs.front().number, total);
+    EXPECT_EQ(runs[runs.size() - 2].number, 3u);
     EXPECT_EQ(runs.back().number, 2u);
+}
+
+// A last line cut short by a write that stopped (a kill, a full disk) is cut
+// off before the next record is appended: the journal still reads whole, and
+// the record counts.
+TEST(JournalHistory, AppendCutsATornLastLineOff) {
+    TempDir dir;
+    const JournalStore store(dir.prefix() + "quorbel");
+    auto journal = startRun(store);
+    ASSERT_TRUE(journal);
+    ASSERT_TRUE(journal->beginBatch({{"/d/", "a", "b", 1, 2, 1}}));
+    const std::string path = journal->path();
+    journal.reset();
+    std::ofstream(path, std::ios::app) << "done\t+\t1234";
+    EXPECT_EQ(store.read(path).status, JournalReadStatus::Ok);
+    JournalText mark;
+    mark.undone(0);
+    ASSERT_TRUE(store.append(path, mark.text()));
+    const JournalRead read = store.read(path);
+    ASSERT_EQ(read.status, JournalReadStatus::Ok) << read.problem;
+    EXPECT_TRUE(read.contents.undone);
+    EXPECT_EQ(read.contents.entries.size(), 1u);
+    EXPECT_EQ(store.lastRecord(path), "undone");
 }
 
 TEST(JournalHistory, OneRunOrUndoAtATime) {

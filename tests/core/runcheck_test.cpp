@@ -253,7 +253,8 @@ public:
         return file;
     }
     FsStatus renameNoReplace(const std::string& from, const std::string& to) override {
-        return from == foreign_ ? FsStatus::AccessDenied : PosixFileSystem::renameNoReplace(from, to);
+        return from == foreign_ ? FsStatus::AccessDenied
+                                : PosixFileSystem::renameNoReplace(from, to);
     }
 
 private:
@@ -275,7 +276,8 @@ TEST(PredictionOnDisk, FilesThatRefuseTheirRenameArePredicted) {
         dir.write("theirs.t", "t");
         const std::string real = fs::canonical(dir.path()).string() + "/";
         StickyForeignFileSystem sticky(real + "theirs.t");
-        RenameList list = listOf({{dir.prefix(), "theirs", "x", ".t"}, {dir.prefix(), "mine", "y", ".t"}});
+        RenameList list =
+            listOf({{dir.prefix(), "theirs", "x", ".t"}, {dir.prefix(), "mine", "y", ".t"}});
         const std::set<std::string> seen = expectPredictionEqualsRun(list, sticky, "sticky");
         EXPECT_EQ(seen, (std::set<std::string>{"失败,没有权限", "成功"}));
     }
@@ -284,7 +286,8 @@ TEST(PredictionOnDisk, FilesThatRefuseTheirRenameArePredicted) {
     if (!makeImmutable(dir.path() / "fixed.t", true))
         GTEST_SKIP() << "chattr +i needs root on a file system that keeps the flag";
     RenameList list = listOf({{dir.prefix(), "fixed", "x", ".t"}});
-    const std::set<std::string> seen = expectPredictionEqualsRun(list, posixFileSystem(), "immutable");
+    const std::set<std::string> seen =
+        expectPredictionEqualsRun(list, posixFileSystem(), "immutable");
     makeImmutable(dir.path() / "fixed.t", false);
     EXPECT_EQ(seen, (std::set<std::string>{"失败,没有权限"}));
 }
@@ -295,6 +298,20 @@ TEST(PredictionTexts, StatusAndWordsReadAsTheUserSeesThem) {
     prediction.failed = 1;
     EXPECT_EQ(precheckStatusText(prediction), "预检: 95 个文件可以换名, 1 个将失败");
     EXPECT_EQ(predictedWord("失败,文件重复"), "预计:失败,文件重复");
+}
+
+// A name of blanks only is refused before the file system is asked, in the
+// check as in the run.
+TEST(PredictionOnDisk, NamesOfBlanksOnlyFailAsInvalid) {
+    TempDir dir;
+    dir.write("a.jpg", "a");
+    dir.write("b.jpg", "b");
+    RenameList list =
+        listOf({{dir.prefix(), "a", "   ", ".jpg"}, {dir.prefix(), "b", "\t", ".jpg"}});
+    const std::set<std::string> seen =
+        expectPredictionEqualsRun(list, posixFileSystem(), "blank names");
+    EXPECT_EQ(seen, std::set<std::string>{"失败,名称无效"});
+    EXPECT_TRUE(fs::exists(dir.path() / "a.jpg"));
 }
 
 } // namespace

@@ -20,7 +20,9 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace quorbel {
 namespace {
@@ -161,8 +163,12 @@ private:
 // before its k-th rename reaches the disk.
 class DyingHandles : public HandleFileSystem {
 public:
-    explicit DyingHandles(long dieAt) : dieAt_(dieAt) {}
+    explicit DyingHandles(long dieAt, bool alongside = true)
+        : dieAt_(dieAt), alongside_(alongside) {}
     long calls() const { return calls_; }
+    bool identifiesAlongside() const override {
+        return alongside_ && HandleFileSystem::identifiesAlongside();
+    }
 
 protected:
     int renameExclusive(const char* from, const char* to) override {
@@ -181,6 +187,7 @@ private:
             throw Killed{};
     }
     long dieAt_;
+    bool alongside_;
     long calls_ = 0;
 };
 
@@ -259,6 +266,27 @@ struct Scenario {
     JournalStore store{state.prefix() + "quorbel"};
     RenameList list;
     Snapshot before;
+    int batchRows = 4;
+
+    // These files (each holding its own name), renamed by these rows.
+    Scenario(const std::vector<std::string>& names, const std::vector<Rename>& rows, int batch)
+        : batchRows(batch) {
+        for (const std::string& name : names)
+            files.write(name, "content of " + name);
+        fill(rows);
+    }
+
+    void fill(const std::vector<Rename>& rows) {
+        std::vector<std::string> paths;
+        for (const Rename& rename : rows)
+            paths.push_back(files.prefix() + rename.from);
+        list.fill(paths, posixPathRule);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const std::string& to = rows[i].to;
+            list.setCell(RenameList::NewName, static_cast<int>(i) + 1, to.substr(0, to.size() - 2));
+        }
+        before = snapshot(files.path());
+    }
 
     // padding: plain renames after the scenario's rows, so the folder holds
     // enough of them for the run to read its inodes from one listing.
@@ -275,15 +303,7 @@ struct Scenario {
         }
         // Last, a name an earlier row freed and another row filled.
         rows.push_back({"x.t", "z.t"});
-        std::vector<std::string> paths;
-        for (const Rename& rename : rows)
-            paths.push_back(files.prefix() + rename.from);
-        list.fill(paths, posixPathRule);
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const std::string& to = rows[i].to;
-            list.setCell(RenameList::NewName, static_cast<int>(i) + 1, to.substr(0, to.size() - 2));
-        }
-        before = snapshot(files.path());
+        fill(rows);
     }
 
     // The run with its journal, through the given file system and journal
@@ -298,7 +318,7 @@ struct Scenario {
         ASSERT_TRUE(journal) << error;
         FaultyJournal faulty(*journal, journalFaultAt, fault, latch);
         try {
-            const RenameRunSummary summary = RenameRun(list, fileSystem, &faulty, 4).run();
+            const RenameRunSummary summary = RenameRun(list, fileSystem, &faulty, batchRows).run();
             store.settle(journal->path(), summary.renamed > 0);
         } catch (const Killed&) {
         }
@@ -306,13 +326,18 @@ struct Scenario {
             *journalWrites = faulty.writes();
     }
 
-    // Every name and content as before the run, and the decoy never moved.
+    // Every name and content as before the run, and the decoy never moved;
+    // the run is then marked undone in a journal that still reads whole, so
+    // the next undo goes past it.
     void expectUndoneCompletely(const std::string& context) {
         const LastRunUndoResult undo = undoLastRun(store, posixFileSystem());
         EXPECT_NE(undo.status, LastRunUndo::Unusable) << context << ": " << undo.read.problem;
         EXPECT_NE(undo.status, LastRunUndo::Busy) << context;
         EXPECT_EQ(snapshot(files.path()), before) << context;
         EXPECT_EQ(undo.summary.failures, "") << context;
+        EXPECT_TRUE(undo.journalUpdated) << context;
+        const LastRunUndoResult again = undoLastRun(store, posixFileSystem());
+        EXPECT_EQ(again.status, LastRunUndo::Nothing) << context << ": " << again.read.problem;
     }
 };
 
@@ -653,6 +678,246 @@ TEST(RunFaults, TwoLargeFoldersInTurnAreJournaledTrue) {
     InTurnFileSystem inTurn;
     expectTwoLargeFoldersInTurnJournaledTrue(inTurn);
     expectTwoLargeFoldersInTurnJournaledTrue(posixFileSystem());
+}
+
+// Rows that meet, inside one batch, what the rows above them did: a name
+// renamed away and filled again (b), a chain through a name missing at the
+// start (m), and a name whose row above failed, so the file there is not the
+// one that row would have brought (f).
+Scenario inBatchScenario(int batchRows) {
+    return Scenario({"a.t", "b.t", "q.t", "p.t", "e.t", "f.t", "s.t"},
+                    {{"b.t", "c.t"},
+                     {"a.t", "b.t"},
+                     {"b.t", "d.t"},
+                     {"q.t", "r.t"},
+                     {"p.t", "m.t"},
+                     {"m.t", "n.t"},
+                     {"e.t", "f.t"},
+                     {"f.t", "g.t"},
+                     {"s.t", "u.t"}},
+                    batchRows);
+}
+
+TEST(RunFaults, RowsMeetingTheirOwnBatchAreJournaledWithTheFileTheyMove) {
+    for (const int batchRows : {4, 64}) {
+        for (const bool alongside : {false, true}) {
+            Scenario s = inBatchScenario(batchRows);
+            DyingFileSystem whole(-1, alongside);
+            s.run(whole, -1, WriteFault::None);
+            std::vector<std::string> words;
+            for (int row = 1; row < s.list.RowCount(); ++row)
+                words.push_back(s.list.getCell(RenameList::Result, row));
+            EXPECT_EQ(words, (std::vector<std::string>{"成功", "成功", "成功", "成功", "成功",
+                                                       "成功", "失败,文件重复", "成功", "成功"}));
+            expectEachRenameNamesTheFileItMoved(s.store.read(s.store.runs().front().path).contents,
+                                                inodesByPath(s.files.prefix(), s.before));
+            s.expectUndoneCompletely("whole run, batches of " + std::to_string(batchRows));
+        }
+    }
+}
+
+TEST(RunFaults, RowsMeetingTheirOwnBatchAreUndoneAfterADeathAnywhere) {
+    for (const int batchRows : {4, 64}) {
+        for (const bool alongside : {false, true}) {
+            long calls = 0;
+            {
+                Scenario whole = inBatchScenario(batchRows);
+                DyingFileSystem counting(-1, alongside);
+                whole.run(counting, -1, WriteFault::None);
+                calls = counting.calls();
+            }
+            for (long k = 0; k <= calls; ++k) {
+                Scenario s = inBatchScenario(batchRows);
+                DyingFileSystem dying(k, alongside);
+                s.run(dying, -1, WriteFault::None);
+                s.expectUndoneCompletely("batches of " + std::to_string(batchRows) +
+                                         (alongside ? ", alongside" : "") + ", died before call " +
+                                         std::to_string(k));
+            }
+            for (long k = 0; k <= 12; ++k) {
+                Scenario s = inBatchScenario(batchRows);
+                DyingHandles dying(k, alongside);
+                s.run(dying, -1, WriteFault::None);
+                s.expectUndoneCompletely("through handles, died before rename " +
+                                         std::to_string(k));
+            }
+        }
+    }
+}
+
+// A file system without the no-replace flag: every rename goes by link and
+// unlink, and the k-th is stopped between the two, its link made.
+class LinkingHandles : public HandleFileSystem {
+public:
+    explicit LinkingHandles(long dieAt) : dieAt_(dieAt) {}
+    long calls() const { return calls_; }
+
+protected:
+    int renameExclusive(const char* from, const char* to) override {
+        return linkOrRefuse(AT_FDCWD, from, AT_FDCWD, to);
+    }
+    int renameExclusiveAt(int fromDirectory, const char* from, int toDirectory,
+                          const char* to) override {
+        return linkOrRefuse(fromDirectory, from, toDirectory, to);
+    }
+
+private:
+    int linkOrRefuse(int fromDirectory, const char* from, int toDirectory, const char* to) {
+        if (calls_++ == dieAt_) {
+            ::linkat(fromDirectory, from, toDirectory, to, 0);
+            throw Killed{};
+        }
+        return EINVAL;
+    }
+    long dieAt_;
+    long calls_ = 0;
+};
+
+// Stopped between link and unlink, the file is at its old name and at its new
+// one: the undo removes the second name, which the journal knew held a file
+// of one link, and never the name of a file that had two before the run.
+TEST(RunFaults, RenameByLinkStoppedBeforeItsUnlinkLeavesNoSecondName) {
+    long calls = 0;
+    {
+        Scenario whole;
+        LinkingHandles counting(-1);
+        whole.run(counting, -1, WriteFault::None);
+        calls = counting.calls();
+        EXPECT_EQ(whole.files.read("A1.t"), "content of a.t");
+        whole.expectUndoneCompletely("whole run by link and unlink");
+    }
+    ASSERT_GT(calls, 10);
+    for (long k = 0; k <= calls; ++k) {
+        Scenario s;
+        LinkingHandles dying(k);
+        s.run(dying, -1, WriteFault::None);
+        s.expectUndoneCompletely("stopped after the link of rename " + std::to_string(k));
+    }
+}
+
+// An undo whose k-th rename fails, as on a passing I/O error.
+class FailingHandles : public HandleFileSystem {
+public:
+    explicit FailingHandles(long failAt) : failAt_(failAt) {}
+    long calls() const { return calls_; }
+
+protected:
+    int renameExclusive(const char* from, const char* to) override {
+        return calls_++ == failAt_ ? EIO : HandleFileSystem::renameExclusive(from, to);
+    }
+    int renameExclusiveAt(int fromDirectory, const char* from, int toDirectory,
+                          const char* to) override {
+        return calls_++ == failAt_
+                   ? EIO
+                   : HandleFileSystem::renameExclusiveAt(fromDirectory, from, toDirectory, to);
+    }
+
+private:
+    long failAt_;
+    long calls_ = 0;
+};
+
+// The run stays in the history as partly undone, and the next undo finishes
+// it before it would go on to an older run.
+TEST(RunFaults, UndoWithAFailedRenameIsFinishedByTheNextUndo) {
+    long calls = 0;
+    {
+        Scenario s;
+        s.run(posixFileSystem(), -1, WriteFault::None);
+        FailingHandles counting(-1);
+        undoLastRun(s.store, counting);
+        calls = counting.calls();
+    }
+    ASSERT_GT(calls, 8);
+    for (long k = 0; k < calls; ++k) {
+        const std::string context = "undo rename " + std::to_string(k) + " failed";
+        Scenario s;
+        // An older run, which the next undo must not reach before this one is
+        // undone whole.
+        TempDir other;
+        other.write("old.t", "old");
+        RenameList olderList;
+        olderList.fill({other.prefix() + "old.t"}, posixPathRule);
+        olderList.setCell(RenameList::NewName, 1, "older");
+        ASSERT_EQ(runJournaled(s.store, olderList, 4, posixFileSystem()), 1);
+        s.run(posixFileSystem(), -1, WriteFault::None);
+        FailingHandles failing(k);
+        const LastRunUndoResult first = undoLastRun(s.store, failing);
+        // A file left in place may block the way back of another (a swap).
+        EXPECT_GE(first.summary.left, 1) << context;
+        EXPECT_TRUE(first.journalUpdated) << context;
+        EXPECT_NE(snapshot(s.files.path()), s.before) << context;
+        const std::vector<RunSummaryLine> history = describeHistory(s.store);
+        ASSERT_EQ(history.size(), 2u) << context;
+        EXPECT_TRUE(history[0].partlyUndone) << context;
+        EXPECT_FALSE(history[0].undone) << context;
+        EXPECT_EQ(history[0].undoneLeft, first.summary.left) << context;
+        const LastRunUndoResult second = undoLastRun(s.store, posixFileSystem());
+        EXPECT_EQ(second.journal, first.journal) << context;
+        EXPECT_GE(second.summary.undone, 1) << context;
+        EXPECT_EQ(second.summary.failures, "") << context;
+        EXPECT_EQ(snapshot(s.files.path()), s.before) << context;
+        EXPECT_TRUE(describeHistory(s.store)[0].undone) << context;
+        EXPECT_EQ(other.read("older.t"), "old") << context;
+    }
+}
+
+// The journal as the disk holds it after a power cut: what was synced, and
+// nothing written since.
+class PowerCutJournal : public JournalFile {
+public:
+    using JournalFile::JournalFile;
+    void cutPower() const { fs::resize_file(path(), synced_); }
+
+protected:
+    bool syncData() override {
+        synced_ = fs::file_size(path());
+        return JournalFile::syncData();
+    }
+
+private:
+    std::uintmax_t synced_ = 0;
+};
+
+// The power fails after the k-th rename, for every k: the renames on the disk
+// outlive every journal byte not synced, and the undo still finds each one.
+TEST(RunFaults, PowerCutAfterAnyRenameIsUndoneCompletely) {
+    for (const bool alongside : {false, true}) {
+        long renames = 0;
+        {
+            Scenario whole(8);
+            DyingHandles counting(-1, alongside);
+            whole.run(counting, -1, WriteFault::None);
+            renames = counting.calls();
+        }
+        ASSERT_GT(renames, 20);
+        for (long k = 0; k <= renames; ++k) {
+            const std::string context = std::string(alongside ? "alongside, " : "") +
+                                        "power cut after rename " + std::to_string(k);
+            Scenario s(8);
+            bool busy = false;
+            std::string error;
+            {
+                const auto lock = s.store.lock(busy, error);
+                ASSERT_TRUE(lock) << error;
+                fs::create_directories(s.store.directory());
+                const std::string path = s.store.directory() + "/run-000001.journal";
+                const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND, 0600);
+                ASSERT_GE(fd, 0);
+                const std::string header = journalHeaderLine(1700000000);
+                ASSERT_EQ(::write(fd, header.data(), header.size()),
+                          static_cast<ssize_t>(header.size()));
+                PowerCutJournal journal(fd, path);
+                DyingHandles dying(k, alongside);
+                try {
+                    RenameRun(s.list, dying, &journal, s.batchRows).run();
+                } catch (const Killed&) {
+                }
+                journal.cutPower();
+            }
+            s.expectUndoneCompletely(context);
+        }
+    }
 }
 
 } // namespace

@@ -77,9 +77,9 @@ public:
     // Rows over those files and folders: a folder itself renamed, "." and
     // "..", the same file twice, swaps and chains among a few names.
     RenameList list(const std::string& root) {
-        const std::vector<std::string> directories{root,          root,         root + "s/",
-                                                   root + "L/",   root + "./",  root + "s/../",
-                                                   root + "t/",   root + "s2/", root + "none/"};
+        const std::vector<std::string> directories{root,        root,         root + "s/",
+                                                   root + "L/", root + "./",  root + "s/../",
+                                                   root + "t/", root + "s2/", root + "none/"};
         const std::vector<std::string> stems{"a", "b", "c", "d", "h", "ab", "x"};
         const int rows = 1 + static_cast<int>(random_() % 10);
         RenameList list;
@@ -113,7 +113,8 @@ private:
 
 // Over small random lists: the check predicts every row's word, the failure
 // list and the count exactly; and the run, then its undo, leave every file,
-// folder and link where it was.
+// folder and link where it was, whether a row meets the rows above it in its
+// own batch or in the batch before.
 TEST(RunProperty, PredictionEqualsRunAndUndoRestoresEverything) {
     std::set<std::string> seen;
     for (unsigned seed = 1; seed <= 250; ++seed) {
@@ -125,6 +126,9 @@ TEST(RunProperty, PredictionEqualsRunAndUndoRestoresEverything) {
         random.populate(root);
         const Tree before = treeOf(root);
         RenameList list = random.list(root.string() + "/");
+        // Small batches put chains and refilled names across batches; one
+        // batch for the whole list puts them inside it.
+        const int batchRows = random.chance(50) ? 3 : 64;
 
         const RunPrediction prediction = predictRun(list, posixFileSystem());
         const JournalStore store(state.prefix() + "quorbel");
@@ -136,7 +140,7 @@ TEST(RunProperty, PredictionEqualsRunAndUndoRestoresEverything) {
             ASSERT_TRUE(lock) << error;
             const auto journal = store.start(*lock, error);
             ASSERT_TRUE(journal) << error;
-            summary = RenameRun(list, posixFileSystem(), journal.get(), 3).run();
+            summary = RenameRun(list, posixFileSystem(), journal.get(), batchRows).run();
             store.settle(journal->path(), summary.renamed > 0);
         }
         for (int row = 1; row < list.RowCount(); ++row) {

@@ -13,6 +13,7 @@
 #include "support/layoutcheck.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QProgressBar>
 #include <QTest>
 
@@ -128,6 +129,28 @@ private slots:
         const std::unique_ptr<QWidget> window = make(fake);
         const QStringList chinese = test::chineseTexts(*window);
         QVERIFY2(chinese.isEmpty(), qPrintable(chinese.join(QLatin1Char('\n'))));
+    }
+
+    // The English box uses English punctuation and puts its values in one
+    // column; the Chinese keeps its drawn places.
+    void theAboutBoxValuesLineUpInEnglish() {
+        test::FakeServices fake;
+        TAboutBox about(fake.shell, ProgramLinks{});
+        const auto at = [&about](const char* name) {
+            return about.findChild<QLabel*>(QString::fromLatin1(name))->pos();
+        };
+        const QString product = about.findChild<QLabel*>(QStringLiteral("Label6"))->text();
+        if (language_ == Language::Chinese) {
+            QCOMPARE(product, QStringLiteral("〖Quorbel〗"));
+            QCOMPARE(at("Comments"), QPoint(47, 68));
+            QCOMPARE(at("Label4"), QPoint(55, 108));
+            return;
+        }
+        QCOMPARE(product, QStringLiteral("Quorbel"));
+        QCOMPARE(at("Comments").x(), at("Label4").x());
+        QCOMPARE(at("Label2").x(), at("Label4").x());
+        QCOMPARE(at("Comments").y(), at("Label1").y());
+        QCOMPARE(at("Label4").y(), at("Label3").y());
     }
 
 private:

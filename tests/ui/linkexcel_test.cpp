@@ -70,7 +70,7 @@ class LinkExcelTest : public QObject {
     Q_OBJECT
 private slots:
     void startsFresh();
-    void offersXlsFirstThenTheOtherFormats();
+    void offersEveryWorkbookFirstThenXlsThenTheOthers();
     void choosingWorkbookListsSheetsWithNoneSelected();
     void choosingSheetFillsBothColumnListsInOrder();
     void okRule_data();
@@ -112,12 +112,14 @@ void LinkExcelTest::startsFresh() {
     QCOMPARE(s.books.opened, 0);
 }
 
-void LinkExcelTest::offersXlsFirstThenTheOtherFormats() {
+void LinkExcelTest::offersEveryWorkbookFirstThenXlsThenTheOthers() {
     Setup s;
     s.user->chooseFile(QString());
     QCOMPARE(s.fake.files.filters.size(), 1);
     const QStringList entries = s.fake.files.filters.first().split(QStringLiteral(";;"));
-    QCOMPARE(entries.first(), QStringLiteral("Excel (*.xls)"));
+    // The entry the dialog opens with hides no workbook the program reads.
+    QCOMPARE(entries.first(), QStringLiteral("所有表格 (*.xls *.xlsx *.ods *.csv *.txt)"));
+    QCOMPARE(entries.at(1), QStringLiteral("Excel (*.xls)"));
     QCOMPARE(s.fake.files.suffixes, QStringList{QStringLiteral("xls")});
     for (const char* pattern : {"(*.xlsx)", "(*.ods)", "(*.csv)", "(*.txt)"})
         QVERIFY2(s.fake.files.filters.first().contains(QLatin1String(pattern)), pattern);

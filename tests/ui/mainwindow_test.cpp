@@ -17,8 +17,10 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -29,6 +31,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <memory>
 #include <stdexcept>
@@ -309,6 +312,75 @@ private slots:
         QCOMPARE(list().getCell(RenameList::NewName, 2), std::string("B01"));
         clickCell(RenameList::OldName, 2); // fixed: nothing to edit
         QCOMPARE(list().getCell(RenameList::OldName, 2), std::string("b"));
+    }
+
+    // A key that moves to another cell keeps the typing, as Enter does; Escape
+    // throws it away.
+    void editorKeysKeepOrDiscardTheTyping_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<int>("rowAfter");
+        QTest::newRow("Down") << int(Qt::Key_Down) << "abc" << 3;
+        QTest::newRow("Up") << int(Qt::Key_Up) << "abc" << 1;
+        QTest::newRow("PageDown") << int(Qt::Key_PageDown) << "abc" << 3;
+        QTest::newRow("PageUp") << int(Qt::Key_PageUp) << "abc" << 1;
+        QTest::newRow("Return") << int(Qt::Key_Return) << "abc" << 2;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << "old" << 2;
+    }
+
+    void editorKeysKeepOrDiscardTheTyping() {
+        QFETCH(int, key);
+        QFETCH(QString, kept);
+        QFETCH(int, rowAfter);
+        fill({"a.jpg", "b.jpg", "c.jpg"});
+        list().setCell(RenameList::NewName, 2, "old");
+        clickCell(RenameList::NewName, 2);
+        QTest::keyClick(grid(), 'a');
+        QPointer<QLineEdit> editor = grid()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("bc"));
+        QTest::keyClick(editor, Qt::Key(key));
+        QCoreApplication::processEvents();
+        QCOMPARE(QString::fromStdString(list().getCell(RenameList::NewName, 2)), kept);
+        QCOMPARE(list().currentCell(), (CellCoord{RenameList::NewName, rowAfter}));
+        QVERIFY(!editor || !editor->isVisible());
+    }
+
+    // Each rule has its own icon; the date rule's is not the About box's.
+    void everyCommandHasAnIconOfItsOwn() {
+        QMap<QString, QString> seen; // image bytes -> command
+        for (const char* name : {"actRename", "actAbout", "actOpenFile", "actExcel", "actBH",
+                                 "actClearResult", "actSaveToExcel", "actOpenDir", "actPrecheck",
+                                 "actUndo", "actReplace", "actDateName"}) {
+            const QImage image = window->action(name)->icon().pixmap(16, 16).toImage();
+            QVERIFY2(!image.isNull(), name);
+            const QString key = QString::fromLatin1(
+                QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes())
+                    .toBase64());
+            QVERIFY2(!seen.contains(key),
+                     qPrintable(QStringLiteral("%1 looks like %2")
+                                    .arg(QString::fromLatin1(name), seen.value(key))));
+            seen.insert(key, QString::fromLatin1(name));
+        }
+    }
+
+    // Only a text its column cuts off is shown whole as a tip.
+    void cutOffCellsShowTheirWholeTextAsATip() {
+        window->fillGrid({"/data/a very long folder name that no column holds/x.jpg"});
+        list().setCell(RenameList::Result, 1, "失败,文件不存在而且名称太长了");
+        const auto tipAt = [this](int column) {
+            const QPoint at = cellCentre(column, 1);
+            QHelpEvent help(QEvent::ToolTip, at, grid()->viewport()->mapToGlobal(at));
+            QCoreApplication::sendEvent(grid()->viewport(), &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QCOMPARE(tipAt(RenameList::Directory),
+                 QStringLiteral("/data/a very long folder name that no column holds/"));
+        QCOMPARE(tipAt(RenameList::Result), QStringLiteral("失败,文件不存在而且名称太长了"));
+        tipAt(RenameList::OldName);
+        QTRY_VERIFY(!QToolTip::isVisible());
+        QCOMPARE(tipAt(RenameList::Number), QString());
+        QCOMPARE(grid()->columnWidth(RenameList::Directory), 130);
     }
 
     void wheelStepMovesOneRow() {

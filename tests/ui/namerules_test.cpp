@@ -124,7 +124,7 @@ private slots:
         QCOMPARE(main_->action("actDateName")->text(), QStringLiteral("按拍摄日期命名"));
     }
 
-    void replacePreviewsWhileTypingAndOkFillsMatchedRows() {
+    void replacePreviewsWhileTypingAndOkWritesEveryRow() {
         main_->fillGrid({"/p/IMG_0001.jpg", "/p/DSC_7.jpg", "/p/img_0002.jpg", "/p/IMG_0003.jpg",
                          "/p/IMG_0004.jpg", "/p/IMG_0005.jpg", "/p/IMG_0006.jpg",
                          "/p/IMG_0007.jpg"});
@@ -150,8 +150,10 @@ private slots:
             QVERIFY(dialog.lbProblem()->text().isEmpty());
             dialog.okButton()->click();
         });
-        QCOMPARE(newNames(), (QStringList{"trip_0001", "kept", "trip_0002", "trip_0003",
-                                          "trip_0004", "trip_0005", "trip_0006", "trip_0007"}));
+        // The rule covers every row: one it has no name for keeps no name of
+        // an earlier rule for the run to act on.
+        QCOMPARE(newNames(), (QStringList{"trip_0001", "", "trip_0002", "trip_0003", "trip_0004",
+                                          "trip_0005", "trip_0006", "trip_0007"}));
         QCOMPARE(main_->statusText(), QStringLiteral("查找替换 7 个文件"));
         QCOMPARE(cell(RenameList::OldName, 1), QStringLiteral("IMG_0001"));
         QVERIFY(fakes_->messages.shown.empty());
@@ -222,7 +224,7 @@ private slots:
         QCOMPARE(main_->statusText(), QStringLiteral("查找替换 2 个文件, 其中 1 个新名称为空"));
     }
 
-    void dateNamesPreviewWhileTypingAndOkFillsRowsWithADate() {
+    void dateNamesPreviewWhileTypingAndOkWritesEveryRow() {
         QTemporaryDir folder;
         const QString fixtures = QStringLiteral(QUORBEL_FIXTURES "/datenames/");
         const QStringList files{"pair-1.jpg", "no-exif.jpg", "pair-2.jpg", "original.jpg",
@@ -257,7 +259,7 @@ private slots:
             QVERIFY(dialog.lbProblem()->text().isEmpty());
             dialog.okButton()->click();
         });
-        QCOMPARE(newNames(), (QStringList{"20250714_101530", "typed before", "20250714_101530_2",
+        QCOMPARE(newNames(), (QStringList{"20250714_101530", "", "20250714_101530_2",
                                           "20250714_093005_2", ""}));
         QCOMPARE(main_->statusText(),
                  QStringLiteral("按拍摄日期命名 3 个文件, 2 个文件没有拍摄日期"));

@@ -4,7 +4,9 @@
 #include "numbering/spinfield.h"
 #include "support/fakeservices.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QTest>
 
@@ -116,6 +118,25 @@ private slots:
         QCOMPARE(newNames(), (QStringList{"B01", "B02", "B03", "B04", "B05"}));
         QVERIFY(fakes_.messages.shown.empty());
         QCOMPARE(main_->statusText(), QString());
+    }
+
+    // The step's label lines up with the prefix's and the start number's:
+    // right against its field, centred on it.
+    void theRuleLabelsLineUp() {
+        TfrmSerial dialog;
+        QMap<QString, QLabel*> labels;
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            if (label->buddy())
+                labels[label->buddy()->objectName()] = label;
+        for (const char* name : {"leBC", "leBN", "sedInc"}) {
+            QLabel* label = labels.value(QString::fromLatin1(name));
+            QVERIFY2(label, name);
+            const QWidget* field = label->buddy();
+            QCOMPARE(label->geometry().right(), labels["leBC"]->geometry().right());
+            // Centred to the pixel that rounding leaves.
+            QVERIFY2(qAbs(label->geometry().center().y() - field->geometry().center().y()) <= 1,
+                     name);
+        }
     }
 
     void writesOnlyTheNewNameColumn() {

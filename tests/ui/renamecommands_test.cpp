@@ -26,11 +26,17 @@ namespace {
 class WatchingFileSystem : public PosixFileSystem {
 public:
     explicit WatchingFileSystem(TfrmMain*& window) : window_(window) {}
+    // The run works off the window's thread; the window is looked at on its own.
     FsStatus renameNoReplace(const std::string& from, const std::string& to) override {
-        barVisible = window_->pb()->isVisible();
-        const QCursor* cursor = QApplication::overrideCursor();
-        waitCursor = cursor && cursor->shape() == Qt::WaitCursor;
-        memoAtRename = window_->memFile()->toPlainText();
+        QMetaObject::invokeMethod(
+            window_,
+            [this] {
+                barVisible = window_->pb()->isVisible();
+                const QCursor* cursor = QApplication::overrideCursor();
+                waitCursor = cursor && cursor->shape() == Qt::WaitCursor;
+                memoAtRename = window_->memFile()->toPlainText();
+            },
+            Qt::BlockingQueuedConnection);
         return PosixFileSystem::renameNoReplace(from, to);
     }
     bool barVisible = false;

@@ -132,11 +132,20 @@ void SafeRunCommandsTest::undoRestoresWhatItCanAndReportsTheRest() {
     QCOMPARE(window_->statusText(), QStringLiteral("撤销 2 个文件"));
     QVERIFY(fake_->messages.shown.empty());
 
-    // The run is undone as far as it could be; the next undo finds nothing.
+    // The run stays partly undone: the next undo tries the file left behind
+    // again, and once its old name is free, puts it back.
+    window_->action("actUndo")->trigger();
+    QVERIFY(fake_->messages.shown.empty());
+    QCOMPARE(readAll(path("y.jpg")), QByteArray("b.jpg"));
+    QVERIFY(QFile::remove(path("b.jpg")));
+    window_->action("actUndo")->trigger();
+    QCOMPARE(readAll(path("b.jpg")), QByteArray("b.jpg"));
+    QVERIFY(!QFile::exists(path("y.jpg")));
+    QCOMPARE(window_->statusText(), QStringLiteral("撤销 1 个文件"));
+
     window_->action("actUndo")->trigger();
     QCOMPARE(fake_->messages.shown.size(), size_t(1));
     QCOMPARE(fake_->messages.shown[0].text, QStringLiteral("没有可以撤销的换名"));
-    QCOMPARE(readAll(path("y.jpg")), QByteArray("b.jpg"));
 }
 
 // A run that renames nothing (every row unchanged, or no rows) leaves the
