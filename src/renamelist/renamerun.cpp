@@ -337,11 +337,13 @@ bool RenameRun::stopAt(int row, RenameRunSummary& summary) const {
     return true;
 }
 
-// The look-ahead's invariant. Every identity the journal records is taken
-// after all renames that could change which file its path names, and before
-// that file's own rename; undo moves a file back only where the file at the
-// new name is the one recorded, so an identity taken too early could move back
-// a file the run never moved.
+// The look-ahead's invariant. Every identity the journal records is that of
+// the file its rename will meet: taken after all renames of earlier batches
+// that could change which file its path names, and before that file's own
+// rename (a rename earlier in the same batch that could change it is foreseen
+// instead, see foreseeBatch). Undo moves a file back only where the file at
+// the new name is the one recorded, so an identity taken too early could move
+// back a file the run never moved.
 //
 // The run in turn keeps it by looking at each batch just before renaming it.
 // Alongside, this runs on the helper while `before` is being renamed, and a
