@@ -5,6 +5,7 @@
 #include "cli/clioptions.h"
 #include "cli/clitexts.h"
 #include "cli/cliplate.h"
+#include "cli/clitemplate.h"
 #include "cli/parseerrortext.h"
 #include "cli/progressbar.h"
 #include "cli/recordreader.h"
@@ -287,6 +288,8 @@ std::string giveNewNames(RenameList& list, const CliOptions& o) {
         return applyReplace(list, o);
     if (o.dateGiven)
         return applyDateNames(list, o);
+    if (o.templateGiven)
+        return applyTemplate(list, o);
     if (!o.map.empty())
         return applyMappingTable(list, o);
     if (!o.plate.empty())
@@ -525,7 +528,10 @@ int execute(const CliOptions& o) {
         return undoAndReport(o);
     if (o.history)
         return historyAndReport();
+    if (o.fields)
+        return printFields(o);
     refuseTwoReadersOfStandardInput(o);
+    refuseCounterWithoutRule(o);
     if (!o.sheet.empty() && o.map.empty() && o.plate.empty())
         throw UsageError(clitext::sheetWithoutWorkbook);
     const std::optional<ExportFormat> exportFormat = exportFormatFor(o);
