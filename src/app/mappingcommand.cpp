@@ -17,10 +17,12 @@ void mappingCommand(TfrmMain& main) {
     if (services.dialogs->run(dialog) != QDialog::Accepted || !dialog.ready())
         return;
     RenameList& list = main.renameList();
-    const int matches = dialog.plateChosen()
-                            ? applyPlate(list, *dialog.chosenBlock(), list.locale())
-                            : applyMapping(list, *dialog.table(), dialog.oldNameColumn(),
-                                           dialog.newNameColumn(), list.locale());
+    const int matches =
+        dialog.plateChosen()
+            ? applyPlate(list, *dialog.chosenBlock(), list.locale(),
+                         dialog.wellFromFile() ? PlateWells::InsideTrace : PlateWells::InName)
+            : applyMapping(list, *dialog.table(), dialog.oldNameColumn(), dialog.newNameColumn(),
+                           list.locale());
     main.setStatusText(QString::fromStdString(mappedStatusText(matches)));
 }
 
