@@ -2,7 +2,10 @@
 #include "fields/picturefields.h"
 
 #include <exiv2/exiv2.hpp>
+#include <exiv2/webpimage.hpp>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
@@ -170,7 +173,24 @@ void addKeys(Exiv2::Image& image, const FieldRequest& request, FieldMap& fields)
     }
 }
 
+// exiv2 also reads videos (ASF, RIFF, Matroska, QuickTime), and its readers
+// of those can spend minutes and gigabytes on a few damaged bytes. Only the
+// picture formats are asked for their metadata.
+bool isPicture(int imageType) {
+    namespace type = Exiv2::ImageType;
+    static constexpr std::array pictures{
+        type::jpeg, type::crw, type::tiff, type::mrw, type::png, type::cr2,  type::raf,
+        type::orf,  type::psd, type::jp2,  type::rw2, type::pgf, type::webp,
+#ifdef EXV_ENABLE_BMFF
+        type::bmff, // HEIC, AVIF, CR3
+#endif
+    };
+    return std::find(pictures.begin(), pictures.end(), imageType) != pictures.end();
+}
+
 void addFields(Exiv2::Image& image, const FieldRequest& request, FieldMap& fields) {
+    if (!isPicture(image.imageType()))
+        return;
     image.readMetadata();
     const Exiv2::ExifData& exif = image.exifData();
     addTaken(exif, fields);

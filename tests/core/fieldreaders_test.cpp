@@ -103,6 +103,10 @@ const FixtureCase fixtureCases[] = {
     {"truncated.jpg", "width", "-"},
     {"truncated.mp3", "title", "-"},
     {"truncated.mp3", "name", "truncated"},
+    // A damaged video on which exiv2's ASF reader spent minutes and gigabytes:
+    // videos are not asked for picture fields.
+    {"damaged.asf", "width", "-"},
+    {"damaged.asf", "name", "damaged"},
 };
 
 class FieldFixture : public ::testing::TestWithParam<FixtureCase> {};
