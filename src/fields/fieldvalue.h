@@ -23,11 +23,16 @@ struct FieldValue {
 // A file's values by field name.
 using FieldMap = std::map<std::string, FieldValue>;
 
-// Which values a reader is asked for: the named fields always, and either
-// every key of the file's own (for --fields) or only those listed.
+// Which values a reader is asked for: every fixed field or only those named,
+// and every key of the file's own (for --fields) or only those listed. A
+// reader may skip the work of a field nobody asked for.
 struct FieldRequest {
     bool everyKey = false;
     std::set<std::string> keys; // "Exif.Photo.FNumber", "abif.CTNM1", ...
+    bool everyName = true;
+    std::set<std::string> names; // "taken", "model", ... when not everyName
+
+    bool wants(const std::string& name) const { return everyName || names.contains(name); }
 };
 
 // Which readers a set of fields needs.

@@ -96,11 +96,7 @@ void addTaken(const Exiv2::ExifData& exif, FieldMap& fields) {
     }
 }
 
-void addCamera(const Exiv2::ExifData& exif, FieldMap& fields) {
-    if (const auto* datum = exifDatum(exif, "Exif.Image.Make"))
-        addText(fields, "make", datum->toString());
-    if (const auto* datum = exifDatum(exif, "Exif.Image.Model"))
-        addText(fields, "model", datum->toString());
+void addLens(const Exiv2::ExifData& exif, FieldMap& fields) {
     if (const auto* datum = exifDatum(exif, "Exif.Photo.LensModel"))
         addText(fields, "lens", datum->toString());
     if (!fields.contains("lens")) {
@@ -108,18 +104,35 @@ void addCamera(const Exiv2::ExifData& exif, FieldMap& fields) {
         if (lens != exif.end() && lens->count() > 0)
             addText(fields, "lens", lens->print(&exif));
     }
-    const auto iso = Exiv2::isoSpeed(exif);
-    if (iso != exif.end() && iso->count() > 0 && iso->toLong(0) > 0)
-        addNumber(fields, "iso", iso->toLong(0));
-    if (const auto* datum = exifDatum(exif, "Exif.Photo.FNumber"))
-        if (const auto value = rationalValue(*datum); value && *value > 0)
-            fields["fnumber"] = FieldValue{decimalText(*value), {}, {}};
-    if (const auto* datum = exifDatum(exif, "Exif.Photo.ExposureTime"))
-        if (auto text = exposureText(*datum))
-            fields["exposure"] = FieldValue{std::move(*text), {}, {}};
-    if (const auto* datum = exifDatum(exif, "Exif.Photo.FocalLength"))
-        if (const auto value = rationalValue(*datum); value && *value > 0)
-            fields["focal"] = FieldValue{decimalText(*value), {}, std::llround(*value)};
+}
+
+// Only the fields asked for: exiv2's lens and ISO lookups scan many tags.
+void addCamera(const Exiv2::ExifData& exif, const FieldRequest& request, FieldMap& fields) {
+    if (request.wants("make"))
+        if (const auto* datum = exifDatum(exif, "Exif.Image.Make"))
+            addText(fields, "make", datum->toString());
+    if (request.wants("model"))
+        if (const auto* datum = exifDatum(exif, "Exif.Image.Model"))
+            addText(fields, "model", datum->toString());
+    if (request.wants("lens"))
+        addLens(exif, fields);
+    if (request.wants("iso")) {
+        const auto iso = Exiv2::isoSpeed(exif);
+        if (iso != exif.end() && iso->count() > 0 && iso->toLong(0) > 0)
+            addNumber(fields, "iso", iso->toLong(0));
+    }
+    if (request.wants("fnumber"))
+        if (const auto* datum = exifDatum(exif, "Exif.Photo.FNumber"))
+            if (const auto value = rationalValue(*datum); value && *value > 0)
+                fields["fnumber"] = FieldValue{decimalText(*value), {}, {}};
+    if (request.wants("exposure"))
+        if (const auto* datum = exifDatum(exif, "Exif.Photo.ExposureTime"))
+            if (auto text = exposureText(*datum))
+                fields["exposure"] = FieldValue{std::move(*text), {}, {}};
+    if (request.wants("focal"))
+        if (const auto* datum = exifDatum(exif, "Exif.Photo.FocalLength"))
+            if (const auto value = rationalValue(*datum); value && *value > 0)
+                fields["focal"] = FieldValue{decimalText(*value), {}, std::llround(*value)};
 }
 
 void addSize(const Exiv2::Image& image, const Exiv2::ExifData& exif, FieldMap& fields) {
@@ -193,9 +206,11 @@ void addFields(Exiv2::Image& image, const FieldRequest& request, FieldMap& field
         return;
     image.readMetadata();
     const Exiv2::ExifData& exif = image.exifData();
-    addTaken(exif, fields);
-    addCamera(exif, fields);
-    addSize(image, exif, fields);
+    if (request.wants("taken"))
+        addTaken(exif, fields);
+    addCamera(exif, request, fields);
+    if (request.wants("width") || request.wants("height"))
+        addSize(image, exif, fields);
     addKeys(image, request, fields);
 }
 
@@ -232,8 +247,11 @@ void pictureFieldsFromBytes(const unsigned char* data, std::size_t size,
 }
 
 std::optional<TakenTime> readPictureDateTaken(const std::string& path) {
+    FieldRequest takenOnly;
+    takenOnly.everyName = false;
+    takenOnly.names = {"taken"};
     FieldMap fields;
-    readPictureFields(path, {}, fields);
+    readPictureFields(path, takenOnly, fields);
     const auto found = fields.find("taken");
     if (found == fields.end())
         return std::nullopt;

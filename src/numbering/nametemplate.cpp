@@ -169,10 +169,13 @@ FieldSources NameTemplate::sources() const {
 
 FieldRequest NameTemplate::request() const {
     FieldRequest request;
-    for (const TemplateField& field : fields_)
-        if (fieldFormat(field.name) == FieldFormat::None &&
-            field.name.find('.') != std::string::npos)
+    request.everyName = false;
+    for (const TemplateField& field : fields_) {
+        if (field.name.find('.') != std::string::npos)
             request.keys.insert(field.name);
+        else
+            request.names.insert(field.name);
+    }
     return request;
 }
 

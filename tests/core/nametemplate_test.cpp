@@ -140,6 +140,8 @@ TEST(NameTemplate, ReadsOnlyTheSourcesItsFieldsNeed) {
     EXPECT_TRUE(traces.sources().trace);
     EXPECT_FALSE(traces.sources().picture || traces.sources().audio || traces.sources().file);
     EXPECT_EQ(traces.request().keys, std::set<std::string>{"abif.CTNM1"});
+    EXPECT_EQ(traces.request().names, (std::set<std::string>{"sample", "well"}));
+    EXPECT_FALSE(traces.request().wants("model"));
     const NameTemplate counter("{n:03}");
     EXPECT_FALSE(counter.sources().file || counter.sources().trace);
 }
