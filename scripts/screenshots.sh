@@ -45,6 +45,7 @@ language=$1 pictures=$work/$2 docs=$3
 shift 3
 # The windows' titles in this language.
 local t_main=$1 t_chooser=$2 t_numbering=$3 t_mapping=$4 t_about=$5 t_replace=$6 t_datename=$7
+local t_template=$8
 mkdir -p "$pictures"
 colours=("#2e6fb7:#d8e8f8" "#b7472e:#f8e0d8" "#3c8c3c:#e0f4e0" "#8c6c1c:#f8f0c8" "#6c3c8c:#ecdff8")
 for i in "${!colours[@]}"; do
@@ -104,7 +105,7 @@ shoot "$chooser" loadpicture
 click_in "$chooser" 428 393                             # 确定
 sleep 0.5
 
-# 操作 › 查找替换 and 操作 › 按拍摄日期命名, each left with 放弃.
+# 操作 › 查找替换, 操作 › 按拍摄日期命名 and 操作 › 按模板命名, each left with 放弃.
 operations_menu() {
     click_in "$main" 52 12                              # 操作
     click_in "$main" 90 $((36 + $1 * 23))               # its item
@@ -121,6 +122,15 @@ xdotool key Escape
 sleep 0.5
 operations_menu 3
 shoot "$(window_of "$t_datename")" datename
+xdotool key Escape
+sleep 0.5
+# 操作 › 按模板命名: the fields of the first picture, and a template typed.
+operations_menu 4
+template=$(window_of "$t_template")
+sleep 0.5
+xdotool key ctrl+a
+xdotool type --delay 40 '{taken:%Y%m%d}_{n:02}_{width}x{height}'
+shoot "$template" template
 xdotool key Escape
 sleep 0.5
 
@@ -166,6 +176,7 @@ printf '#!/bin/sh\nexit 0\n' > "$work/bin/xdg-open"
 chmod +x "$work/bin/xdg-open"
 
 shoot_language zh 样品照片 "$here/docs" "Quorbel V2.4" 调入图像 自动编号 对应表 关于 \
-    查找替换 按拍摄日期命名
+    查找替换 按拍摄日期命名 按模板命名
 shoot_language en "sample photos" "$here/docs/en" "Quorbel V2.4" "Load pictures" \
-    "Auto numbering" "Mapping table" About "Find and replace" "Name by date taken"
+    "Auto numbering" "Mapping table" About "Find and replace" "Name by date taken" \
+    "Name by template"

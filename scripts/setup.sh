@@ -19,6 +19,8 @@ build_packages=(
     libfreexl-dev liborcus-dev libxlsxwriter-dev zlib1g-dev libexif-dev libcli11-dev
     # Regular expressions of find and replace.
     libpcre2-dev
+    # The name template's picture and audio fields.
+    libexiv2-dev libtag1-dev
     # The manual pages are made from the programs' --help at build time.
     help2man
 )

@@ -188,6 +188,14 @@
         <source>所有表格 (*.xls *.xlsx *.ods *.csv *.txt);;Excel (*.xls);;Excel 2007 (*.xlsx);;OpenDocument (*.ods);;CSV (*.csv);;Unicode 文本 (*.txt)</source>
         <translation>All workbooks (*.xls *.xlsx *.ods *.csv *.txt);;Excel (*.xls);;Excel 2007 (*.xlsx);;OpenDocument (*.ods);;CSV (*.csv);;Unicode text (*.txt)</translation>
     </message>
+    <message>
+        <source>孔取自图谱</source>
+        <translation>Trace well</translation>
+    </message>
+    <message>
+        <source>孔位取自每个测序图谱内部(TUBE 项),而不是文件名,所以任何名称的图谱都能对应</source>
+        <translation>Take each trace&apos;s well from inside it (its TUBE entry) instead of its file name, so traces named by anything find their sample</translation>
+    </message>
 </context>
 <context>
     <name>quorbel::TfrmLoadPic</name>
@@ -418,6 +426,10 @@
         <source>按拍摄日期命名</source>
         <translation>Name by date taken</translation>
     </message>
+    <message>
+        <source>按模板命名</source>
+        <translation>Name by template</translation>
+    </message>
 </context>
 <context>
     <name>quorbel::TfrmReplace</name>
@@ -503,6 +515,57 @@
     <message>
         <source>放弃</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>quorbel::TfrmTemplateName</name>
+    <message>
+        <source>按模板命名</source>
+        <translation>Name by template</translation>
+    </message>
+    <message>
+        <source>命名规则</source>
+        <translation>Naming rule</translation>
+    </message>
+    <message>
+        <source>模板</source>
+        <translation>Template</translation>
+    </message>
+    <message>
+        <source>起始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>递增量</source>
+        <translation>Step</translation>
+    </message>
+    <message>
+        <source>用于 {n}</source>
+        <translation>for {n}</translation>
+    </message>
+    <message>
+        <source>字段（双击插入模板）</source>
+        <translation>Fields (double-click to insert)</translation>
+    </message>
+    <message>
+        <source>字段</source>
+        <translation>Field</translation>
+    </message>
+    <message>
+        <source>值</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>（缺少字段的值）</source>
+        <translation>(no value for a field)</translation>
+    </message>
+    <message>
+        <source>（不变）</source>
+        <translation>(unchanged)</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Note</translation>
     </message>
 </context>
 </TS>

@@ -21,7 +21,7 @@ struct ActionEntry {
     void (TfrmMain::*handler)();
 };
 
-extern const std::array<ActionEntry, 13> actionTable;
+extern const std::array<ActionEntry, 14> actionTable;
 
 // "-" stands for a separator.
 struct MenuEntry {

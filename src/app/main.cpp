@@ -335,6 +335,9 @@ void TfrmMain::actReplaceExecute() {
 void TfrmMain::actDateNameExecute() {
     dateNameCommand(*this);
 }
+void TfrmMain::actTemplateNameExecute() {
+    templateNameCommand(*this);
+}
 void TfrmMain::actClearResultExecute() {
     clearResultCommand(*this);
 }

@@ -46,6 +46,7 @@ public:
     void actUndoExecute();
     void actReplaceExecute();
     void actDateNameExecute();
+    void actTemplateNameExecute();
     void bbtnSaveFilesClick();
     void bbtnClearListClick();
 

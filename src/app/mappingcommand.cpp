@@ -27,7 +27,9 @@ void mappingCommand(TfrmMain& main) {
         work.freezeList(main.advGrid());
         work.run([&](LongWork::Control&) {
             matches = dialog.plateChosen()
-                          ? applyPlate(list, *dialog.chosenBlock(), list.locale())
+                          ? applyPlate(list, *dialog.chosenBlock(), list.locale(),
+                                       dialog.wellFromFile() ? PlateWells::InsideTrace
+                                                             : PlateWells::InName)
                           : applyMapping(list, *dialog.table(), dialog.oldNameColumn(),
                                          dialog.newNameColumn(), list.locale());
         });

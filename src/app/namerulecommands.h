@@ -13,4 +13,8 @@ void replaceCommand(TfrmMain& main);
 // whose file has one.
 void dateNameCommand(TfrmMain& main);
 
+// New names from a template over the fields inside each file; fills column 3
+// of the rows whose file has a value for every field the template names.
+void templateNameCommand(TfrmMain& main);
+
 } // namespace quorbel

@@ -67,6 +67,9 @@ constexpr CoreText examples{
     "    quorbel-cli --number --prefix B --start 001 photos/*.jpg\n"
     "  按拍摄日期为照片命名,如 20250714_093005.jpg:\n"
     "    quorbel-cli --date %Y%m%d_%H%M%S photos/*.jpg\n"
+    "  按样品和孔为测序图谱命名,按音轨和标题为歌曲命名:\n"
+    "    quorbel-cli --template '{sample}_{well}' run42/*.ab1\n"
+    "    quorbel-cli --template '{track:02} {title}' album/*.mp3\n"
     "  把 IMG_0001.jpg 改为 trip_0001.jpg:\n"
     "    quorbel-cli --replace 'IMG_(\\d+)' 'trip_$1' --regex photos/*.jpg\n"
     "  先看会发生什么,再执行:\n"
@@ -80,6 +83,9 @@ constexpr CoreText examples{
     "    quorbel-cli --number --prefix B --start 001 photos/*.jpg\n"
     "  Name photos by the date taken, 20250714_093005.jpg:\n"
     "    quorbel-cli --date %Y%m%d_%H%M%S photos/*.jpg\n"
+    "  Name traces by sample and well, and songs by track and title:\n"
+    "    quorbel-cli --template '{sample}_{well}' run42/*.ab1\n"
+    "    quorbel-cli --template '{track:02} {title}' album/*.mp3\n"
     "  Turn IMG_0001.jpg into trip_0001.jpg:\n"
     "    quorbel-cli --replace 'IMG_(\\d+)' 'trip_$1' --regex photos/*.jpg\n"
     "  See what would happen, then do it:\n"
@@ -134,6 +140,44 @@ void addFileOptions(CLI::App& app, CliOptions& o) {
     type->needs(dir);
     dir->excludes(from)->excludes(files);
     from->excludes(files);
+}
+
+// --template, and --fields, which shows what a template can use.
+CLI::Option* addTemplateOptions(CLI::App& app, CliOptions& o) {
+    auto* nameTemplate =
+        app.add_option("--template", o.nameTemplate,
+                       text({"新名称来自文件内部的字段: 花括号中的字段照其值写入,\n"
+                             "{{ 和 }} 表示花括号本身;{字段|默认} 在没有值时写默认。\n"
+                             "文件: name folder mtime:格式 size,计数器 n(--start、--step);\n"
+                             "图片: taken:格式 make model lens iso fnumber exposure focal\n"
+                             "width height,以及 exiv2 的键(Exif.Photo.FNumber);\n"
+                             "音乐: artist albumartist album title track disc year genre;\n"
+                             "测序图谱: sample well(:A01) run:格式 instrument abif.名称编号。\n"
+                             "日期格式用 %Y %m %d %H %M %S;数字可给宽度({track:02})。\n"
+                             "同名的文件加 _2、_3、……;缺少值的文件保持不变。\n"
+                             "示例: --template '{sample}_{well}'",
+                             "New names from fields inside the files: a field in braces\n"
+                             "writes its value, {{ and }} are braces; {field|default} writes\n"
+                             "the default where there is no value. File: name folder\n"
+                             "mtime:FORMAT size, the counter n (--start, --step); picture:\n"
+                             "taken:FORMAT make model lens iso fnumber exposure focal width\n"
+                             "height and exiv2's keys (Exif.Photo.FNumber); music: artist\n"
+                             "albumartist album title track disc year genre; trace: sample\n"
+                             "well(:A01) run:FORMAT instrument abif.NAMEnumber. Dates take\n"
+                             "%Y %m %d %H %M %S; numbers a width ({track:02}). Files of the\n"
+                             "same name get _2, _3, ...; files lacking a value stay as they\n"
+                             "are.  Example: --template '{sample}_{well}'"}));
+    takes(nameTemplate, "TEMPLATE");
+    nameTemplate->each([&o](const std::string&) { o.templateGiven = true; });
+    auto* fields = app.add_flag(
+        "--fields", o.fields,
+        text({"列出每个文件提供的字段,每行一个: 字段、制表符、值;\n不换名任何文件。  示例: "
+              "--fields photo.jpg",
+              "Print every field each file offers, one a line: the field,\n"
+              "a tab and its value; renames nothing.  Example: --fields photo.jpg"}));
+    takes(fields, "");
+    fields->excludes(nameTemplate);
+    return nameTemplate;
 }
 
 CLI::Option* addReplaceOptions(CLI::App& app, CliOptions& o) {
@@ -210,10 +254,18 @@ void addNameOptions(CLI::App& app, CliOptions& o) {
                                  text({"--sheet 中的第几块板,从上往下数(默认 1)。\n示例: --block 2",
                                        "Which plate of --sheet, counted from the top (default 1).\n"
                                        "Example: --block 2"}));
+    auto* wellFromFile =
+        app.add_flag("--well-from-file", o.wellFromFile,
+                     text({"--plate 的孔取自每个测序图谱内部(TUBE 项),\n而不是它的文件名。  示例: "
+                           "--well-from-file",
+                           "Take each trace's well for --plate from inside it (its TUBE\n"
+                           "entry) instead of its file name.  Example: --well-from-file"}));
     takes(plate, "WORKBOOK");
     takes(block, "N");
+    takes(wellFromFile, "");
     plate->needs(sheet);
     block->needs(plate);
+    wellFromFile->needs(plate);
     auto* number = app.add_flag(
         "--number", o.number,
         text({"按自动编号给出新名称: --prefix,然后是从 --start\n起、按 --step 递增的编号,覆盖 "
@@ -244,8 +296,11 @@ void addNameOptions(CLI::App& app, CliOptions& o) {
     takes(prefix, "TEXT");
     for (CLI::Option* part : {start, step, first, last})
         takes(part, "N");
-    for (CLI::Option* part : {prefix, start, step, first, last})
+    for (CLI::Option* part : {prefix, first, last})
         part->needs(number);
+    // --start and --step also set the template's counter {n}.
+    for (CLI::Option* part : {start, step})
+        part->each([&o](const std::string&) { o.counterGiven = true; });
     auto* names =
         app.add_option("--names", o.names,
                        text({"新名称来自 FILE,每行一个,按行的顺序,不含\n后缀(- "
@@ -270,7 +325,8 @@ void addNameOptions(CLI::App& app, CliOptions& o) {
                              "they are.  Example: --date %Y%m%d_%H%M%S"}));
     takes(date, "PATTERN");
     date->each([&o](const std::string&) { o.dateGiven = true; });
-    const std::vector<CLI::Option*> ways{map, plate, number, names, replace, date};
+    CLI::Option* nameTemplate = addTemplateOptions(app, o);
+    const std::vector<CLI::Option*> ways{map, plate, number, names, replace, date, nameTemplate};
     for (std::size_t i = 0; i < ways.size(); ++i)
         for (std::size_t j = i + 1; j < ways.size(); ++j)
             ways[i]->excludes(ways[j]);
@@ -315,8 +371,9 @@ void addRunOptions(CLI::App& app, CliOptions& o) {
     check->excludes(exportTo);
     undo->excludes(exportTo);
     history->excludes(undo)->excludes(check)->excludes(exportTo);
+    app.get_option("--fields")->excludes(check)->excludes(exportTo);
     for (const char* name : {"files", "--files-from", "--dir", "--map", "--plate", "--number",
-                             "--names", "--replace", "--date"}) {
+                             "--names", "--replace", "--date", "--template", "--fields"}) {
         undo->excludes(app.get_option(name));
         history->excludes(app.get_option(name));
     }

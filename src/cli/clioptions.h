@@ -42,6 +42,11 @@ struct CliOptions {
     bool ignoreCase = false;
     std::string date;
     bool dateGiven = false; // so that an empty pattern is refused as one
+    std::string nameTemplate;
+    bool templateGiven = false;
+    bool counterGiven = false; // --start or --step, which --number and --template share
+    bool fields = false;
+    bool wellFromFile = false;
 
     bool check = false;
     bool undo = false;

@@ -69,7 +69,8 @@ const PlateBlock& chosenBlock(const std::vector<PlateBlock>& blocks, const CliOp
 std::string applyPlateLayout(RenameList& list, const CliOptions& o) {
     const std::vector<PlateBlock> blocks = blocksOf(o);
     const PlateBlock& block = chosenBlock(blocks, o);
-    return mappedStatusText(applyPlate(list, block, list.locale()));
+    const PlateWells wells = o.wellFromFile ? PlateWells::InsideTrace : PlateWells::InName;
+    return mappedStatusText(applyPlate(list, block, list.locale(), wells));
 }
 
 } // namespace quorbel

@@ -4,6 +4,7 @@
 #include "cli/clilocale.h"
 #include "cli/clioptions.h"
 #include "cli/cliplate.h"
+#include "cli/clitemplate.h"
 #include "cli/clitexts.h"
 #include "cli/parseerrortext.h"
 #include "cli/progressbar.h"
@@ -317,6 +318,8 @@ std::string giveNewNames(RenameList& list, const CliOptions& o) {
         return applyReplace(list, o);
     if (o.dateGiven)
         return applyDateNames(list, o);
+    if (o.templateGiven)
+        return applyTemplate(list, o);
     if (!o.map.empty())
         return applyMappingTable(list, o);
     if (!o.plate.empty())
@@ -549,7 +552,10 @@ int execute(const CliOptions& o) {
         return undoAndReport(o);
     if (o.history)
         return historyAndReport();
+    if (o.fields)
+        return printFields(o);
     refuseTwoReadersOfStandardInput(o);
+    refuseCounterWithoutRule(o);
     if (!o.sheet.empty() && o.map.empty() && o.plate.empty())
         throw UsageError(clitext::sheetWithoutWorkbook);
     const std::optional<ExportFormat> exportFormat = exportFormatFor(o);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mapping/applyplate.h"
 
+#include "fields/tracefields.h"
 #include "mapping/celltext.h"
 #include "mapping/platewell.h"
 #include "renamelist/renamelist.h"
@@ -14,15 +15,25 @@ struct UpdateBatch {
     RenameList& list;
 };
 
+std::optional<Well> wellOf(const RenameList& list, int row, const PlateBlock& plate,
+                           PlateWells wells) {
+    if (wells == PlateWells::InName)
+        return wellInName(list.getCell(RenameList::OldName, row), plate.rows(), plate.columns());
+    const std::optional<std::string> stored = traceWell(list.oldPath(row));
+    if (!stored)
+        return std::nullopt;
+    return wellInName(*stored, plate.rows(), plate.columns());
+}
+
 } // namespace
 
-int applyPlate(RenameList& list, const PlateBlock& plate, const LocaleFormat& locale) {
+int applyPlate(RenameList& list, const PlateBlock& plate, const LocaleFormat& locale,
+               PlateWells wells) {
     const int rowCount = list.RowCount();
     UpdateBatch batch(list);
     int named = 0;
     for (int row = 1; row < rowCount; ++row) {
-        const auto well =
-            wellInName(list.getCell(RenameList::OldName, row), plate.rows(), plate.columns());
+        const std::optional<Well> well = wellOf(list, row, plate, wells);
         if (!well)
             continue;
         const SheetCell& cell = plate.well(well->row, well->column);

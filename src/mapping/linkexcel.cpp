@@ -124,6 +124,12 @@ void TfrmLinkExcel::buildPlateChoice(QGroupBox* stepTwo) {
     ckbPlate_->hide();
     connect(ckbPlate_, &QCheckBox::clicked, this,
             [this] { runGuarded(&TfrmLinkExcel::ckbPlateClick); });
+    ckbWellFromFile_ = new QCheckBox(tr("孔取自图谱"), this);
+    ckbWellFromFile_->setObjectName(QStringLiteral("ckbWellFromFile"));
+    ckbWellFromFile_->setGeometry(224, 163, 88, 20);
+    ckbWellFromFile_->setToolTip(
+        tr("孔位取自每个测序图谱内部(TUBE 项),而不是文件名,所以任何名称的图谱都能对应"));
+    ckbWellFromFile_->hide();
     cbBlock_ = addChoiceList(stepTwo, QStringLiteral("cbBlock"), QRect(64, 20, 97, 20));
     lbBlock_ = addLabel(stepTwo, tr("板"), {8, 23}, cbBlock_);
     lbPlateSize_ = new QLabel(stepTwo);
@@ -279,8 +285,9 @@ void TfrmLinkExcel::showPlatePage(bool plate) {
     for (QWidget* part : {static_cast<QWidget*>(cbOldName_), static_cast<QWidget*>(cbNewName_),
                           static_cast<QWidget*>(lbOldName_), static_cast<QWidget*>(lbNewName_)})
         part->setVisible(!plate);
-    for (QWidget* part : {static_cast<QWidget*>(cbBlock_), static_cast<QWidget*>(lbBlock_),
-                          static_cast<QWidget*>(lbPlateSize_)})
+    for (QWidget* part :
+         {static_cast<QWidget*>(cbBlock_), static_cast<QWidget*>(lbBlock_),
+          static_cast<QWidget*>(lbPlateSize_), static_cast<QWidget*>(ckbWellFromFile_)})
         part->setVisible(plate);
 }
 
@@ -306,6 +313,10 @@ const PlateBlock* TfrmLinkExcel::chosenBlock() const {
         index >= static_cast<int>(blocks_.size()))
         return nullptr;
     return &blocks_[static_cast<size_t>(index)];
+}
+
+bool TfrmLinkExcel::wellFromFile() const {
+    return plateChosen() && ckbWellFromFile_->isChecked();
 }
 
 bool TfrmLinkExcel::ready() const {

@@ -49,6 +49,8 @@ public:
     bool plateChosen() const;
     // The chosen block while plateChosen(), else nullptr.
     const PlateBlock* chosenBlock() const;
+    // The wells come from inside the traces rather than their names.
+    bool wellFromFile() const;
     // On an open sheet: a block chosen, or both columns chosen, non-empty and
     // different.
     bool ready() const;
@@ -88,6 +90,7 @@ private:
     QLabel* lbOldName_ = nullptr;
     QLabel* lbNewName_ = nullptr;
     QCheckBox* ckbPlate_ = nullptr;
+    QCheckBox* ckbWellFromFile_ = nullptr;
     QLabel* lbBlock_ = nullptr;
     QComboBox* cbBlock_ = nullptr;
     QLabel* lbPlateSize_ = nullptr;

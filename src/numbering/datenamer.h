@@ -2,15 +2,13 @@
 #pragma once
 
 #include "numbering/datepattern.h"
+#include "numbering/freenames.h"
 #include "numbering/namegenerator.h"
 #include "preview/exifdate.h"
 
 #include <functional>
-#include <map>
-#include <memory>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace quorbel {
@@ -37,7 +35,7 @@ class DateNamer {
 public:
     using DateReader = std::function<std::optional<TakenTime>(const std::string& path)>;
 
-    // An empty reader reads the file's EXIF block.
+    // An empty reader reads the picture's metadata through exiv2.
     DateNamer(const RenameList& list, RenameFileSystem& fileSystem, DateReader reader = {});
     ~DateNamer();
 
@@ -47,17 +45,12 @@ public:
     DateNames names(const DatePattern& pattern);
 
 private:
-    struct Folder;
-    class Naming;
-
     const std::optional<TakenTime>& takenAt(int row);
-    Folder& folderOf(const std::string& directory);
 
     const RenameList& list_;
-    RenameFileSystem& fileSystem_;
     DateReader reader_;
     std::vector<std::optional<std::optional<TakenTime>>> taken_; // by row, read on first use
-    std::map<std::string, std::shared_ptr<Folder>> folders_;     // by directory text
+    FolderNames folders_;
 };
 
 // "按拍摄日期命名 n 个文件", and how many files had no date.

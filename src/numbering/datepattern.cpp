@@ -10,15 +10,6 @@ namespace {
 
 constexpr std::string_view codes = "YmdHMS";
 
-// "第 n 个字符处" for a byte offset into a UTF-8 text.
-std::string placeOf(std::string_view text, std::size_t offset) {
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < offset; ++i)
-        characters += (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80 ? 0 : 1;
-    static constexpr CoreText place{"第 %1 个字符处", "at character %1"};
-    return place.count(static_cast<long long>(characters + 1));
-}
-
 constexpr CoreText badPattern{"日期格式%1有误：%2", "The date pattern is wrong %1: %2"};
 constexpr CoreText available{"（可用 %Y %m %d %H %M %S %%）", " (use %Y %m %d %H %M %S %%)"};
 
@@ -33,6 +24,14 @@ void appendPadded(std::string& out, int value, int width) {
 }
 
 } // namespace
+
+std::string placeOf(std::string_view text, std::size_t offset) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i)
+        characters += (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80 ? 0 : 1;
+    static constexpr CoreText place{"第 %1 个字符处", "at character %1"};
+    return place.count(static_cast<long long>(characters + 1));
+}
 
 DatePattern::DatePattern(std::string_view text) {
     if (text.empty())

@@ -37,4 +37,8 @@ private:
     std::vector<Piece> pieces_;
 };
 
+// "第 n 个字符处" for a byte offset into a UTF-8 text, as the rules' messages
+// say where a pattern goes wrong.
+std::string placeOf(std::string_view text, std::size_t offset);
+
 } // namespace quorbel

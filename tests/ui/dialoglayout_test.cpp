@@ -8,6 +8,7 @@
 #include "numbering/datenamedialog.h"
 #include "numbering/replacedialog.h"
 #include "numbering/serialnub.h"
+#include "numbering/templatedialog.h"
 #include "platform/posixfilesystem.h"
 #include "support/fakeservices.h"
 #include "support/layoutcheck.h"
@@ -82,6 +83,12 @@ private slots:
         QTest::newRow("names by date taken") << WindowFactory([](test::FakeServices& fake) {
             return std::unique_ptr<QWidget>(
                 std::make_unique<TfrmDateName>(previewList(), posixFileSystem(), fake.messages));
+        });
+        QTest::newRow("names by template") << WindowFactory([](test::FakeServices& fake) {
+            auto dialog =
+                std::make_unique<TfrmTemplateName>(previewList(), posixFileSystem(), fake.messages);
+            dialog->setNameTemplate("{sample}_{colour}"); // the problem line shows
+            return std::unique_ptr<QWidget>(std::move(dialog));
         });
         QTest::newRow("mapping table") << WindowFactory([](test::FakeServices& fake) {
             return std::unique_ptr<QWidget>(std::make_unique<TfrmLinkExcel>(fake.services()));

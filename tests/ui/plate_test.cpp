@@ -2,6 +2,7 @@
 // The plate choice "板图" of the mapping-table dialog and the "对应表" command
 // filling new names from a plate, through the real widgets and fake dialogs.
 #include "app/main.h"
+#include "core/abifwriter.h"
 #include "mapping/linkexcel.h"
 #include "support/fakeservices.h"
 #include "support/fakeworkbooks.h"
@@ -152,6 +153,7 @@ private slots:
     void commandFillsNamesFromTheChosenBlock_data();
     void commandFillsNamesFromTheChosenBlock();
     void cancelledPlateChangesNothing();
+    void wellsComeFromInsideTheTracesWhenTicked();
     void plateNamesAreRenamedAndUndoneAsAnyNames();
 };
 
@@ -304,6 +306,38 @@ void PlateTest::cancelledPlateChangesNothing() {
     s.main->action("actExcel")->trigger();
     QCOMPARE(s.newNames(), (std::vector<std::string>{"before", "before"}));
     QCOMPARE(s.main->statusText(), QStringLiteral("earlier"));
+}
+
+// Traces named by anything at all find their sample by the well stored in them;
+// a file name that is a well counts no more.
+void PlateTest::wellsComeFromInsideTheTracesWhenTicked() {
+    QTemporaryDir dir;
+    const QString book = copiedPlates(dir, QStringLiteral("lo-plates.xlsx"));
+    std::vector<std::string> paths;
+    for (const auto& [name, well] : std::vector<std::pair<QString, std::string>>{
+             {"first.ab1", "A1"}, {"second.ab1", "C12"}, {"A01.ab1", ""}}) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const std::string bytes = abifTrace("x", well);
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        paths.push_back(dir.filePath(name).toStdString());
+    }
+    CommandSetup s({});
+    s.main->fillGrid(paths);
+    s.fake.dialogs.scripts.push_back([&](QDialog& dialog) {
+        dialog.show();
+        LinkExcelDriver user(dialog, s.fake.files);
+        user.chooseFile(book);
+        user.chooseSheet(QStringLiteral("96孔"));
+        auto* fromFile = dialog.findChild<QCheckBox*>(QStringLiteral("ckbWellFromFile"));
+        if (!fromFile || !fromFile->isVisible())
+            return int(QDialog::Rejected);
+        QTest::mouseClick(fromFile, Qt::LeftButton, {}, QPoint(6, fromFile->height() / 2));
+        QTest::mouseClick(user.ok(), Qt::LeftButton);
+        return dialog.result();
+    });
+    s.main->action("actExcel")->trigger();
+    QCOMPARE(s.newNames(), (std::vector<std::string>{"S01", "S36", ""}));
 }
 
 void PlateTest::plateNamesAreRenamedAndUndoneAsAnyNames() {

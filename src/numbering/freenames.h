@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+
+namespace quorbel {
+
+class RenameFileSystem;
+
+// The names the rows' folders hold, each folder listed once and kept, so that
+// a rule's preview can name the first rows again and again as it is typed.
+class FolderNames {
+public:
+    struct Folder;
+
+    explicit FolderNames(RenameFileSystem& fileSystem);
+    ~FolderNames();
+
+    Folder& folderOf(const std::string& directory);
+    bool holds(Folder& folder, const std::string& fileName);
+    // The name as the folder compares it: folded where the folder ignores case.
+    std::string key(const Folder& folder, std::string fileName) const;
+
+private:
+    RenameFileSystem& fileSystem_;
+    std::map<std::string, std::shared_ptr<Folder>> folders_; // by directory text
+};
+
+// One naming pass of a rule whose rows may come out with the same name: the
+// first keeps the plain name, the next get "_2", "_3", ... in row order, and
+// names already in the folder count. Per plain name it keeps the number to
+// try next, so that a thousand files of one name cost no more than one.
+class NamePass {
+public:
+    explicit NamePass(FolderNames& folders) : folders_(folders) {}
+
+    // The name a row of `directory` gets from base: its old name when that
+    // already bears base (with or without a number), so naming a folder twice
+    // changes nothing; else the first free numbered one.
+    std::string nameFor(const std::string& directory, const std::string& oldName,
+                        const std::string& base, const std::string& extension);
+
+private:
+    std::string freeName(FolderNames::Folder& folder, const std::string& base,
+                         const std::string& extension);
+    void give(FolderNames::Folder& folder, const std::string& fileName);
+
+    FolderNames& folders_;
+    std::map<const FolderNames::Folder*, std::unordered_set<std::string>> given_;
+    // "/" can be part of neither the name nor the extension, so it separates them.
+    std::map<std::pair<const FolderNames::Folder*, std::string>, int> next_;
+};
+
+// name is base itself, or base, "_" and a number from 2 on, as a pass writes them.
+bool bearsName(std::string_view name, std::string_view base);
+
+} // namespace quorbel

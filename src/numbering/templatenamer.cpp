@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "numbering/templatenamer.h"
+
+#include "global/coretext.h"
+#include "renamelist/renamelist.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace quorbel {
+namespace {
+
+// The keys a request names, as one text for the cache's key.
+std::string keysText(const FieldRequest& request) {
+    std::string text;
+    for (const std::string& key : request.keys)
+        text += key + '\n';
+    return text;
+}
+
+} // namespace
+
+TemplateNamer::TemplateNamer(const RenameList& list, RenameFileSystem& fileSystem, Reader reader)
+    : list_(list), reader_(std::move(reader)), folders_(fileSystem) {
+    if (!reader_)
+        reader_ = readFields;
+}
+
+FileLocation TemplateNamer::locationOf(int row) const {
+    return {list_.getCell(RenameList::Directory, row), list_.getCell(RenameList::OldName, row),
+            list_.getCell(RenameList::Extension, row)};
+}
+
+const FieldMap& TemplateNamer::read(int row, const FieldSources& source,
+                                    const FieldRequest& request) {
+    const int kind = source.file ? 0 : source.picture ? 1 : source.audio ? 2 : 3;
+    const bool takesKeys = source.picture || source.trace;
+    auto key = std::make_tuple(row, kind, takesKeys ? keysText(request) : std::string());
+    auto found = read_.find(key);
+    if (found == read_.end())
+        found = read_.emplace(std::move(key), reader_(locationOf(row), source, request)).first;
+    return found->second;
+}
+
+FieldMap TemplateNamer::valuesOf(int row, const NameTemplate& nameTemplate) {
+    const FieldSources wanted = nameTemplate.sources();
+    const FieldRequest request = nameTemplate.request();
+    FieldMap values;
+    const auto add = [&](bool needed, FieldSources one) {
+        if (!needed)
+            return;
+        for (const auto& [name, value] : read(row, one, request))
+            values.emplace(name, value);
+    };
+    add(wanted.file, {true, false, false, false});
+    add(wanted.picture, {false, true, false, false});
+    add(wanted.audio, {false, false, true, false});
+    add(wanted.trace, {false, false, false, true});
+    return values;
+}
+
+TemplateNames TemplateNamer::names(const NameTemplate& nameTemplate, const TemplateCounter& counter,
+                                   int lastRow) {
+    TemplateNames result;
+    NamePass pass(folders_);
+    lastRow = std::min(lastRow, list_.RowCount() - 1);
+    for (int row = 1; row <= lastRow; ++row) {
+        const std::string& oldName = list_.getCell(RenameList::OldName, row);
+        const std::string& extension = list_.getCell(RenameList::Extension, row);
+        if (oldName.empty() && extension.empty())
+            continue; // a row naming no file
+        // Unsigned arithmetic wraps as the numbering's counter does.
+        const auto value = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter.start) +
+                                                     static_cast<std::uint32_t>(row - 1) *
+                                                         static_cast<std::uint32_t>(counter.step));
+        const std::optional<std::string> base =
+            nameTemplate.expand(valuesOf(row, nameTemplate), value);
+        if (!base) {
+            ++result.withoutValue;
+            continue;
+        }
+        std::string name =
+            pass.nameFor(list_.getCell(RenameList::Directory, row), oldName, *base, extension);
+        result.names.push_back({row, std::move(name)});
+    }
+    return result;
+}
+
+TemplateNames TemplateNamer::names(const NameTemplate& nameTemplate,
+                                   const TemplateCounter& counter) {
+    return names(nameTemplate, counter, list_.RowCount() - 1);
+}
+
+FieldMap TemplateNamer::everyField(int row) const {
+    if (row < 1 || row >= list_.RowCount())
+        return {};
+    return readEveryField(locationOf(row));
+}
+
+std::string templateNamedStatusText(const TemplateNames& result) {
+    static constexpr CoreText named{"按模板命名 %1 个文件", "Named %1 files by template",
+                                    "Named 1 file by template"};
+    static constexpr CoreText withoutValue{", %1 个文件缺少字段的值",
+                                           ", %1 without a value for a field",
+                                           ", 1 without a value for a field"};
+    std::string text = named.count(static_cast<long long>(result.names.size()));
+    if (result.withoutValue > 0)
+        text += withoutValue.count(result.withoutValue);
+    return text;
+}
+
+} // namespace quorbel

@@ -1,0 +1,187 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/main.h"
+#include "core/abifwriter.h"
+#include "numbering/namepreview.h"
+#include "numbering/spinfield.h"
+#include "numbering/templatedialog.h"
+#include "support/fakeservices.h"
+
+#include <QAbstractItemModelTester>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace quorbel;
+using quorbel::test::FakeServices;
+
+namespace {
+
+using Pairs = QList<QPair<QString, QString>>;
+
+void typeInto(QLineEdit* field, const QString& text) {
+    field->setFocus(Qt::TabFocusReason);
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    for (const QChar c : text)
+        QTest::keyClick(field, c.toLatin1());
+}
+
+void writeFile(const QString& path, const std::string& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write a fixture");
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+QTreeWidgetItem* fieldItem(QTreeWidget* fields, const QString& name) {
+    for (int i = 0; i < fields->topLevelItemCount(); ++i)
+        if (fields->topLevelItem(i)->text(0) == name)
+            return fields->topLevelItem(i);
+    return nullptr;
+}
+
+} // namespace
+
+class TemplateNameTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<FakeServices> fakes_;
+    std::unique_ptr<TfrmMain> main_;
+    QTemporaryDir folder_;
+
+    RenameList& list() { return main_->renameList(); }
+    QStringList newNames() {
+        QStringList names;
+        for (int row = 1; row < list().RowCount(); ++row)
+            names << QString::fromStdString(list().getCell(RenameList::NewName, row));
+        return names;
+    }
+    void nameByTemplateWith(std::function<void(TfrmTemplateName&)> drive) {
+        fakes_->dialogs.scripts.push_back([drive](QDialog& dialog) {
+            auto* typed = qobject_cast<TfrmTemplateName*>(&dialog);
+            if (!typed)
+                qFatal("the command opened another dialog");
+            drive(*typed);
+            return typed->result();
+        });
+        main_->action("actTemplateName")->trigger();
+    }
+    // A plate's traces, one sample twice, and a note that is no trace.
+    void fillTraces() {
+        std::vector<std::string> paths;
+        const std::vector<std::pair<QString, std::string>> files{
+            {"run_01.ab1", test::abifTrace("pUC19", "A1")},
+            {"run_02.ab1", test::abifTrace("pUC19", "A1")},
+            {"notes.txt", "plate"},
+            {"run_03.ab1", test::abifTrace("M13", "B2")}};
+        for (const auto& [name, bytes] : files) {
+            writeFile(folder_.filePath(name), bytes);
+            paths.push_back(folder_.filePath(name).toStdString());
+        }
+        main_->fillGrid(paths);
+    }
+
+private slots:
+    void init() {
+        fakes_ = std::make_unique<FakeServices>();
+        main_ = std::make_unique<TfrmMain>(fakes_->services(), LocaleFormat{});
+    }
+    void cleanup() {
+        main_.reset();
+        fakes_.reset();
+    }
+
+    void theCommandSitsAfterTheDateRuleWithItsOwnIcon() {
+        QStringList items;
+        for (QAction* action : main_->menuBar()->actions()[1]->menu()->actions())
+            items << action->objectName();
+        QCOMPARE(items.indexOf(QStringLiteral("actTemplateName")),
+                 items.indexOf(QStringLiteral("actDateName")) + 1);
+        QAction* action = main_->action("actTemplateName");
+        QCOMPARE(action->text(), QStringLiteral("按模板命名"));
+        QVERIFY(!action->icon().isNull());
+        const QImage own = action->icon().pixmap(16).toImage();
+        for (const char* other : {"actDateName", "actReplace", "actBH"})
+            QVERIFY(main_->action(other)->icon().pixmap(16).toImage() != own);
+    }
+
+    void fieldsPreviewAndOkFillTheRowsWithAValue() {
+        fillTraces();
+        nameByTemplateWith([](TfrmTemplateName& dialog) {
+            QAbstractItemModelTester tester(dialog.lvPreview()->model());
+            QCOMPARE(dialog.windowTitle(), QStringLiteral("按模板命名"));
+            QCOMPARE(dialog.leTemplate()->text(), QStringLiteral("{name}"));
+            QTreeWidgetItem* sample = fieldItem(dialog.lvFields(), QStringLiteral("sample"));
+            QVERIFY(sample);
+            QCOMPARE(sample->text(1), QStringLiteral("pUC19"));
+            QVERIFY(fieldItem(dialog.lvFields(), QStringLiteral("abif.CTNM1")));
+            typeInto(dialog.leTemplate(), QString());
+            emit dialog.lvFields()->itemDoubleClicked(sample, 0);
+            QTest::keyClick(dialog.leTemplate(), '_');
+            emit dialog.lvFields()->itemDoubleClicked(
+                fieldItem(dialog.lvFields(), QStringLiteral("well")), 0);
+            QCOMPARE(dialog.leTemplate()->text(), QStringLiteral("{sample}_{well}"));
+            QCOMPARE(dialog.lvPreview()->pairs(), (Pairs{{"run_01.ab1", "pUC19_A1.ab1"},
+                                                         {"run_02.ab1", "pUC19_A1_2.ab1"},
+                                                         {"notes.txt", "（缺少字段的值）"},
+                                                         {"run_03.ab1", "M13_B2.ab1"}}));
+            typeInto(dialog.leTemplate(), QStringLiteral("{n:02}_{well:A01}"));
+            typeInto(dialog.sedStart(), QStringLiteral("5"));
+            typeInto(dialog.sedStep(), QStringLiteral("5"));
+            QCOMPARE(dialog.lvPreview()->pairs()[3].second, QStringLiteral("20_B02.ab1"));
+            typeInto(dialog.leTemplate(), QStringLiteral("{sample}_{colour}"));
+            QVERIFY(dialog.lbProblem()->text().contains(QStringLiteral("不认识字段 colour")));
+            QCOMPARE(dialog.lvPreview()->pairs()[0].second, QStringLiteral("（不变）"));
+            typeInto(dialog.leTemplate(), QStringLiteral("{sample}_{well:A01}"));
+            QVERIFY(dialog.lbProblem()->text().isEmpty());
+            dialog.okButton()->click();
+        });
+        QCOMPARE(newNames(), (QStringList{"pUC19_A01", "pUC19_A01_2", "", "M13_B02"}));
+        QCOMPARE(main_->statusText(), QStringLiteral("按模板命名 3 个文件, 1 个文件缺少字段的值"));
+        // The template and the counter are kept for the next time.
+        nameByTemplateWith([](TfrmTemplateName& dialog) {
+            QCOMPARE(dialog.leTemplate()->text(), QStringLiteral("{sample}_{well:A01}"));
+            QCOMPARE(dialog.sedStart()->value(), 5);
+            QCOMPARE(dialog.sedStep()->value(), 5);
+            dialog.cancelButton()->click();
+        });
+    }
+
+    void aBadTemplateKeepsTheDialogOpenAndChangesNoRow() {
+        fillTraces();
+        list().setCell(RenameList::NewName, 1, "typed before");
+        nameByTemplateWith([this](TfrmTemplateName& dialog) {
+            typeInto(dialog.leTemplate(), QStringLiteral("{sample"));
+            dialog.okButton()->click();
+            QCOMPARE(dialog.result(), int(QDialog::Rejected));
+            QCOMPARE(fakes_->messages.shown.size(), size_t(1));
+            QCOMPARE(fakes_->messages.shown[0].text,
+                     QStringLiteral("模板第 1 个字符处有误：{ 没有对应的 }"));
+            dialog.cancelButton()->click();
+        });
+        QCOMPARE(newNames(), (QStringList{"typed before", "", "", ""}));
+    }
+
+    void anEmptyListShowsNoFields() {
+        nameByTemplateWith([](TfrmTemplateName& dialog) {
+            QCOMPARE(dialog.lvFields()->topLevelItemCount(), 0);
+            dialog.okButton()->click();
+        });
+        QCOMPARE(main_->statusText(), QStringLiteral("按模板命名 0 个文件"));
+    }
+};
+
+QTEST_MAIN(TemplateNameTest)
+#include "templatename_test.moc"
