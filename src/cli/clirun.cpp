@@ -78,8 +78,10 @@ void writeOut(std::string_view text) {
         outputError = errno != 0 ? errno : EIO;
 }
 
+// A write made some other way (the help's) leaves its failure in the
+// stream's error mark.
 void flushOut() {
-    if (outputError == 0 && std::fflush(stdout) != 0)
+    if (outputError == 0 && (std::fflush(stdout) != 0 || std::ferror(stdout)))
         outputError = errno != 0 ? errno : EIO;
 }
 
@@ -595,7 +597,7 @@ int runCli(int argc, char** argv) {
     try {
         app->parse(argc, argv);
     } catch (const CLI::Success& done) {
-        return app->exit(done);
+        return withOutputChecked(app->exit(done));
     } catch (const CLI::ParseError& error) {
         const std::string text = parseErrorText(*app, error, argc > 1 ? argv[argc - 1] : "");
         std::fprintf(stderr, "quorbel-cli: %s\n%s", text.c_str(), clitext::seeHelp.text());

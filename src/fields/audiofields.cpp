@@ -36,7 +36,7 @@ long long leadingNumber(const TagLib::String& value) {
     return error == std::errc() ? number : 0;
 }
 
-void addFields(const TagLib::FileRef& file, FieldMap& fields) {
+void addFields(const TagLib::FileRef& file, const FieldRequest& request, FieldMap& fields) {
     if (file.isNull() || file.tag() == nullptr)
         return;
     const TagLib::Tag& tag = *file.tag();
@@ -46,6 +46,9 @@ void addFields(const TagLib::FileRef& file, FieldMap& fields) {
     addText(fields, "genre", tag.genre());
     addNumber(fields, "track", tag.track());
     addNumber(fields, "year", tag.year());
+    // The property map converts every frame of the tag; only these two need it.
+    if (!request.wants("albumartist") && !request.wants("disc"))
+        return;
     const TagLib::PropertyMap properties = file.file()->properties();
     const auto first = [&](const char* key) -> TagLib::String {
         const auto found = properties.find(key);
@@ -69,12 +72,12 @@ template <typename Read> void readGuarded(Read read, FieldMap& fields) {
 
 } // namespace
 
-void readAudioFields(const std::string& path, FieldMap& fields) {
+void readAudioFields(const std::string& path, const FieldRequest& request, FieldMap& fields) {
     readGuarded(
         [&](FieldMap& found) {
             // Without the audio properties TagLib reads the tags alone.
             const TagLib::FileRef file(path.c_str(), false);
-            addFields(file, found);
+            addFields(file, request, found);
         },
         fields);
 }
@@ -85,7 +88,7 @@ void audioFieldsFromBytes(const unsigned char* data, std::size_t size, FieldMap&
             TagLib::ByteVectorStream stream(TagLib::ByteVector(reinterpret_cast<const char*>(data),
                                                                static_cast<unsigned>(size)));
             const TagLib::FileRef file(&stream, false);
-            addFields(file, found);
+            addFields(file, FieldRequest{}, found);
         },
         fields);
 }

@@ -68,7 +68,7 @@ FieldMap readFields(const FileLocation& file, const FieldSources& sources,
     if (sources.picture)
         readPictureFields(path, request, fields);
     if (sources.audio)
-        readAudioFields(path, fields);
+        readAudioFields(path, request, fields);
     return fields;
 }
 

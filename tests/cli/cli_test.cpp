@@ -1078,6 +1078,7 @@ TEST(Cli, LostOutputNeverStopsTheRun) {
     EXPECT_EQ(runQuorbelCliInto({"--names", "-", "a.t"}, dir.path(), "/dev/full", "b\n").status, 4);
     EXPECT_TRUE(fs::exists(dir.path() / "b.t"));
     EXPECT_EQ(runQuorbelCliInto({"--history"}, dir.path(), "/dev/full").status, 4);
+    EXPECT_EQ(runQuorbelCliInto({"--help"}, dir.path(), "/dev/full").status, 4);
 }
 
 } // namespace

@@ -286,5 +286,28 @@ TEST(UndoLastRun, UndoneRunLeavesNothingToUndo) {
     EXPECT_EQ(filesIn(f.files.path()), (Files{{"a.t", "a"}}));
 }
 
+// A run whose files were all put back already (an undo whose mark was lost)
+// is marked undone without a failure, and the next undo reaches the run
+// before it.
+TEST(UndoLastRun, RunWithEveryFileBackIsMarkedUndone) {
+    UndoFixture f;
+    create(f.files.path(), {{"a.t", "a"}, {"b.t", "b"}});
+    RenameList first = listOf(f.files.prefix(), {{"a", "x"}});
+    f.run(first);
+    RenameList second = listOf(f.files.prefix(), {{"b", "y"}});
+    f.run(second);
+    fs::rename(f.files.path() / "y.t", f.files.path() / "b.t");
+    const LastRunUndoResult back = undoLastRun(f.store, posixFileSystem());
+    EXPECT_EQ(back.status, LastRunUndo::Undone);
+    EXPECT_TRUE(back.allBack);
+    EXPECT_TRUE(back.journalUpdated);
+    EXPECT_EQ(back.summary.failures, "");
+    EXPECT_EQ(filesIn(f.files.path()), (Files{{"b.t", "b"}, {"x.t", "a"}}));
+    const LastRunUndoResult before = undoLastRun(f.store, posixFileSystem());
+    EXPECT_EQ(before.summary.undone, 1);
+    EXPECT_FALSE(before.allBack);
+    EXPECT_EQ(filesIn(f.files.path()), (Files{{"a.t", "a"}, {"b.t", "b"}}));
+}
+
 } // namespace
 } // namespace quorbel

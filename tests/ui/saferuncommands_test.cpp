@@ -132,17 +132,18 @@ void SafeRunCommandsTest::undoRestoresWhatItCanAndReportsTheRest() {
     QCOMPARE(window_->statusText(), QStringLiteral("撤销 2 个文件"));
     QVERIFY(fake_->messages.shown.empty());
 
-    // The run stays partly undone: the next undo tries the file left behind
-    // again, and once its old name is free, puts it back.
+    // The run stays partly undone: the next undo tries the file left again,
+    // and once its name is free it goes back; only then is there nothing left.
     window_->action("actUndo")->trigger();
     QVERIFY(fake_->messages.shown.empty());
     QCOMPARE(readAll(path("y.jpg")), QByteArray("b.jpg"));
+    QCOMPARE(window_->memFile()->toPlainText(),
+             path("y.jpg") + "-->" + path("b.jpg") + QStringLiteral(" 原因:失败,文件重复\n"));
     QVERIFY(QFile::remove(path("b.jpg")));
     window_->action("actUndo")->trigger();
     QCOMPARE(readAll(path("b.jpg")), QByteArray("b.jpg"));
     QVERIFY(!QFile::exists(path("y.jpg")));
     QCOMPARE(window_->statusText(), QStringLiteral("撤销 1 个文件"));
-
     window_->action("actUndo")->trigger();
     QCOMPARE(fake_->messages.shown.size(), size_t(1));
     QCOMPARE(fake_->messages.shown[0].text, QStringLiteral("没有可以撤销的换名"));
