@@ -74,9 +74,12 @@ const FixtureCase fixtureCases[] = {
     {"photo.tif", "taken", "2024-01-02 03:04:05"},
     {"photo.dng", "model", "Raw Camera"},
     {"photo.dng", "taken", "2023-05-06 07:08:09"},
-    // exiv2's BMFF reader is switched on (the size is read), though 0.27
-    // finds no EXIF item in the layout libheif writes; phones' files it reads.
+    // exiv2's BMFF reader is switched on: the size is read, and the EXIF
+    // item that libheif writes as a phone does; 0.27 finds no EXIF in the
+    // layout exiftool adds to a HEIC that had none.
     {"photo.heic", "width", "64"},
+    {"camera.heic", "taken", "2024-05-06 07:08:09"},
+    {"camera.heic", "model", "TestCam"},
     {"song.mp3", "artist", "The Band"},
     {"song.mp3", "albumartist", "Various"},
     {"song.mp3", "album", "Live"},
