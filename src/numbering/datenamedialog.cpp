@@ -67,16 +67,7 @@ void TfrmDateName::updatePreview() {
     } catch (const DatePatternError& error) {
         showProblem(*lbProblem_, QString::fromStdString(error.what()));
     }
-    QList<QPair<QString, QString>> pairs;
-    const int last = std::min(NamePreview::rows, list_.RowCount() - 1);
-    for (int row = 1; row <= last; ++row) {
-        const auto found = named.find(row);
-        const QString shown = found != named.end() ? shownFileName(list_, row, found->second)
-                              : lbProblem_->text().isEmpty() ? tr("（没有拍摄日期）")
-                                                             : tr("（不变）");
-        pairs.append({shownFileName(list_, row, list_.getCell(RenameList::OldName, row)), shown});
-    }
-    lvPreview_->showPairs(pairs);
+    showNamedRows(*lvPreview_, list_, named, *lbProblem_, tr("（没有拍摄日期）"), tr("（不变）"));
 }
 
 void TfrmDateName::accept() {

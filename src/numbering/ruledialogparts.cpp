@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace quorbel {
 namespace {
 
@@ -89,6 +91,21 @@ void showProblem(QLabel& problem, const QString& text) {
 
 QString shownFileName(const RenameList& list, int row, const std::string& name) {
     return QString::fromStdString(name + list.getCell(RenameList::Extension, row));
+}
+
+void showNamedRows(NamePreview& preview, const RenameList& list,
+                   const std::map<int, std::string>& named, const QLabel& problem,
+                   const QString& noName, const QString& unchanged) {
+    QList<QPair<QString, QString>> pairs;
+    const int last = std::min(NamePreview::rows, list.RowCount() - 1);
+    for (int row = 1; row <= last; ++row) {
+        const auto found = named.find(row);
+        const QString shown = found != named.end()       ? shownFileName(list, row, found->second)
+                              : problem.text().isEmpty() ? noName
+                                                         : unchanged;
+        pairs.append({shownFileName(list, row, list.getCell(RenameList::OldName, row)), shown});
+    }
+    preview.showPairs(pairs);
 }
 
 } // namespace quorbel

@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QString>
 
+#include <map>
 #include <string>
 
 class QDialog;
@@ -37,5 +38,12 @@ void showProblem(QLabel& problem, const QString& text);
 
 // A row's file name as the preview shows it: the name and the extension.
 QString shownFileName(const RenameList& list, int row, const std::string& name);
+
+// The first rows' old names beside the names a rule made for them (named, by
+// row); a row the rule gave no name shows noName, or "unchanged" when the
+// problem line says the rule itself is wrong.
+void showNamedRows(NamePreview& preview, const RenameList& list,
+                   const std::map<int, std::string>& named, const QLabel& problem,
+                   const QString& noName, const QString& unchanged);
 
 } // namespace quorbel

@@ -151,16 +151,7 @@ void TfrmTemplateName::updatePreview() {
     } catch (const TemplateError& error) {
         showProblem(*lbProblem_, QString::fromStdString(error.what()));
     }
-    QList<QPair<QString, QString>> pairs;
-    const int last = std::min(NamePreview::rows, list_.RowCount() - 1);
-    for (int row = 1; row <= last; ++row) {
-        const auto found = named.find(row);
-        const QString shown = found != named.end() ? shownFileName(list_, row, found->second)
-                              : lbProblem_->text().isEmpty() ? tr("（缺少字段的值）")
-                                                             : tr("（不变）");
-        pairs.append({shownFileName(list_, row, list_.getCell(RenameList::OldName, row)), shown});
-    }
-    lvPreview_->showPairs(pairs);
+    showNamedRows(*lvPreview_, list_, named, *lbProblem_, tr("（缺少字段的值）"), tr("（不变）"));
 }
 
 void TfrmTemplateName::accept() {
