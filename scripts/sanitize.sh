@@ -26,16 +26,24 @@ configure() {
 # The checks of the tree, the packages and the installation test no code of ours.
 not_code='^(packaging|packages_listed|packages_check_catches_unlisted|install_tree|metainfo_addresses|build_depends_match|spdx_lines|spdx_script|translations_finished)$'
 
+# The picture chooser's test passes every case, but then LeakSanitizer's own
+# tracer crashes at exit (signal 11, "LeakSanitizer has encountered a fatal
+# error") before it reports anything; that test runs with the address and
+# undefined-behaviour checks only.
+no_leak_check='^loadpicture_test$'
+
 asan() {
     local dir=$here/build-asan
     echo "sanitize: AddressSanitizer and UndefinedBehaviorSanitizer in $dir"
     configure "$dir" address,undefined
     cmake --build "$dir" -j "$jobs"
+    local asan_options=abort_on_error=0:detect_stack_use_after_return=1
     (cd "$dir" &&
-        QT_QPA_PLATFORM=offscreen \
-        ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1 \
-        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        ctest --output-on-failure -j "$jobs" -E "$not_code")
+        export QT_QPA_PLATFORM=offscreen UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 &&
+        ASAN_OPTIONS=detect_leaks=1:$asan_options \
+            ctest --output-on-failure -j "$jobs" -E "$not_code|$no_leak_check" &&
+        ASAN_OPTIONS=detect_leaks=0:$asan_options \
+            ctest --output-on-failure -j "$jobs" -R "$no_leak_check")
 }
 
 # The tests of the run and everything beside it that a second thread touches.
