@@ -21,9 +21,13 @@ constexpr CoreText description{
     "每个文件输出一行: 序号、原路径、新路径和处理结果,以制表符分隔;\n"
     "然后在标准错误上输出状态文字。路径中的制表符、换行、反斜杠、其他控制字节\n"
     "和不属于 UTF-8 的字节写作 \\xHH(给出 -0 时除外)。\n"
-    "退出状态: 0 没有失败的行;1 有失败的行或没有撤销的文件;2 用法或输入有误\n"
-    "(没有换名任何文件);3 另一个换名或撤销正在进行(什么也没做);4 标准输出\n"
-    "无法写入(换名照常进行到结束,只是没有全部输出)。\n"
+    "--check 的每个处理结果前标有“预计:”。\n"
+    "Ctrl+C 或 SIGTERM 让换名或撤销在下一批之前停止(换名记录保持完整,--undo\n"
+    "可以撤销已完成的换名);第二次 Ctrl+C 立即结束程序。\n"
+    "退出状态: 0 没有失败的行;1 有失败的行、没有撤销的文件或按要求停止;\n"
+    "2 用法或输入有误(没有换名任何文件);3 另一个换名或撤销正在进行(什么也\n"
+    "没做);4 标准输出无法写入(换名照常进行到结束,只是没有全部输出);\n"
+    "5 没有可以撤销的换名(--undo)。\n"
     "处理结果和状态文字随语言环境而变(LC_ALL、LC_MESSAGES、LANG):\n"
     "脚本应检查退出状态而不是文字,或设置 LC_ALL=C 以得到不变的英文文字。",
     "Renames many files in one run, by the same rules as the Quorbel window.\n"
@@ -33,11 +37,16 @@ constexpr CoreText description{
     "Prints one line per file: row number, old path, new path and result word,\n"
     "separated by tabs; then the status text on standard error. In the paths a\n"
     "tab, a line break, a backslash, any other control byte and any byte that is\n"
-    "not UTF-8 are written as \\xHH (unless -0 is given).\n"
-    "Exit status: 0 no row failed; 1 some row failed, or some file was not\n"
-    "renamed back; 2 bad usage or bad input (nothing renamed); 3 another run or\n"
-    "undo in progress (nothing done); 4 standard output could not be written\n"
-    "(the run went on to its end, but not every row was printed).\n"
+    "not UTF-8 are written as \\xHH (unless -0 is given). The result words of\n"
+    "--check are marked \"Expected: \".\n"
+    "Ctrl+C or SIGTERM stops a run or an undo before its next batch (the journal\n"
+    "stays whole, and --undo renames back what was done); a second Ctrl+C ends\n"
+    "the program at once.\n"
+    "Exit status: 0 no row failed; 1 some row failed, some file was not renamed\n"
+    "back, or the run or undo was stopped; 2 bad usage or bad input (nothing\n"
+    "renamed); 3 another run or undo in progress (nothing done); 4 standard\n"
+    "output could not be written (the run went on to its end, but not every row\n"
+    "was printed); 5 nothing to undo (--undo).\n"
     "Result words and status texts follow the locale (LC_ALL, LC_MESSAGES, LANG):\n"
     "scripts should test the exit status, not the words, or set LC_ALL=C to get\n"
     "English words that never change."};
@@ -171,10 +180,12 @@ CLI::Option* addTemplateOptions(CLI::App& app, CliOptions& o) {
     nameTemplate->each([&o](const std::string&) { o.templateGiven = true; });
     auto* fields = app.add_flag(
         "--fields", o.fields,
-        text({"列出每个文件提供的字段,每行一个: 字段、制表符、值;\n不换名任何文件。  示例: "
-              "--fields photo.jpg",
-              "Print every field each file offers, one a line: the field,\n"
-              "a tab and its value; renames nothing.  Example: --fields photo.jpg"}));
+        text(
+            {"列出每个文件(文件参数、--files-from 或 --dir)提供的\n字段,每行一个: 字段、制表符、值;"
+             "不换名任何文件。\n示例: --fields photo.jpg",
+             "Print every field each file offers (the files, --files-from\n"
+             "or --dir), one a line: the field, a tab and its value; renames\n"
+             "nothing.  Example: --fields photo.jpg"}));
     takes(fields, "");
     fields->excludes(nameTemplate);
     return nameTemplate;
@@ -304,10 +315,12 @@ void addNameOptions(CLI::App& app, CliOptions& o) {
     auto* names =
         app.add_option("--names", o.names,
                        text({"新名称来自 FILE,每行一个,按行的顺序,不含\n后缀(- "
-                             "表示标准输入);空行使其文件保持不变。\n示例: --names new.txt",
+                             "表示标准输入);空行使其文件保持不变。\n给出 -0 时每条记录都是一个名称,"
+                             "最后一条空记录也是。\n示例: --names new.txt",
                              "New names from FILE, one a line in row order, without\n"
                              "extension (- for standard input); an empty line leaves its\n"
-                             "file as it is.  Example: --names new.txt"}));
+                             "file as it is. With -0 every record is a name, an empty last\n"
+                             "one too.  Example: --names new.txt"}));
     takes(names, "FILE");
     CLI::Option* replace = addReplaceOptions(app, o);
     auto* date =
@@ -335,18 +348,21 @@ void addNameOptions(CLI::App& app, CliOptions& o) {
 void addRunOptions(CLI::App& app, CliOptions& o) {
     auto* check = app.add_flag(
         "-n,--check,--dry-run", o.check,
-        text({"预计每一行的处理结果,不为任何文件换名。\n示例: --check --names new.txt *.seq",
-              "Predict every row's result without renaming anything.\n"
-              "Example: --check --names new.txt *.seq"}));
+        text({"预计每一行的处理结果,不为任何文件换名;每个结果前\n标有“预计:”。"
+              "  示例: --check --names new.txt *.seq",
+              "Predict every row's result without renaming anything; each\n"
+              "word is marked \"Expected: \".  Example: --check --names new.txt *.seq"}));
     auto* undo =
         app.add_flag("--undo", o.undo,
                      text({"按换名记录撤销最近一次尚未撤销的换名;再次给出时撤销\n它之前的一次"
                            "(上次撤销留下的文件先重试)。不接受文件。\n"
-                           "按换名的格式输出每个撤销的文件。示例: --undo",
+                           "按换名的格式输出每个撤销的文件;没有可以撤销的换名时\n退出状态为 5。"
+                           "示例: --undo",
                            "Undo the most recent run not undone yet, from its journal;\n"
                            "given again, the run before it (after retrying the files the\n"
-                           "last undo left). Prints each file as a run prints its rows.\n"
-                           "Takes no files.  Example: --undo"}));
+                           "last undo left). Prints each file as a run prints its rows;\n"
+                           "exit status 5 when there is nothing to undo. Takes no files.\n"
+                           "Example: --undo"}));
     auto* history = app.add_flag(
         "--history", o.history,
         text({"列出保留的换名,最新的在前: 序号、时间、文件夹、\n换名的文件数,以及是否(部分)已撤销。"

@@ -3,6 +3,7 @@
 
 #include "cli/clioptions.h"
 #include "cli/clitexts.h"
+#include "cli/diagnostics.h"
 #include "cli/recordreader.h"
 #include "mapping/applyplate.h"
 #include "mapping/mappingchoice.h"
@@ -29,17 +30,19 @@ constexpr CoreText blockNotThere{"--block %2: %4 的工作表“%3”只有 %1 �
                                  "--block %2: sheet \"%3\" of %4 holds 1 plate block"};
 
 std::vector<PlateBlock> blocksOf(const CliOptions& o) {
+    checkReadableFile(o.plate);
     try {
         const std::unique_ptr<WorkbookReader> reader = openWorkbook(o.plate);
         const MappingTable sheet = readNamedSheet(*reader, o.sheet);
         std::vector<PlateBlock> blocks = findPlateBlocks(sheet);
         if (blocks.empty())
-            throw UsageError(noPlateOnSheet.fill({o.plate, o.sheet, noPlateMessage(sheet)}));
+            throw UsageError(
+                noPlateOnSheet.fill({quotedName(o.plate), o.sheet, noPlateMessage(sheet)}));
         return blocks;
     } catch (const WorkbookError& error) {
-        throw UsageError(o.plate + ": " + error.what());
+        throw UsageError(quotedName(o.plate) + ": " + error.what());
     } catch (const MappingChoiceError& error) {
-        throw UsageError(o.plate + ": " + error.what());
+        throw UsageError(quotedName(o.plate) + ": " + error.what());
     }
 }
 
@@ -48,11 +51,8 @@ std::vector<PlateBlock> blocksOf(const CliOptions& o) {
 const PlateBlock& chosenBlock(const std::vector<PlateBlock>& blocks, const CliOptions& o) {
     if (o.block.empty()) {
         if (blocks.size() > 1)
-            std::fputs(usingFirstBlock
-                           .count(static_cast<long long>(blocks.size()),
-                                  {o.sheet, blocks.front().cornerName()})
-                           .c_str(),
-                       stderr);
+            printDiagnostic(usingFirstBlock.count(static_cast<long long>(blocks.size()),
+                                                  {o.sheet, blocks.front().cornerName()}));
         return blocks.front();
     }
     const std::optional<std::int32_t> number = readInteger(o.block);
@@ -60,7 +60,7 @@ const PlateBlock& chosenBlock(const std::vector<PlateBlock>& blocks, const CliOp
         throw UsageError(clitext::notAnInteger.fill({"--block", o.block}));
     if (*number < 1 || static_cast<size_t>(*number) > blocks.size())
         throw UsageError(blockNotThere.count(static_cast<long long>(blocks.size()),
-                                             {o.block, o.sheet, o.plate}));
+                                             {o.block, o.sheet, quotedName(o.plate)}));
     return blocks[static_cast<size_t>(*number - 1)];
 }
 

@@ -6,9 +6,11 @@
 #include "cli/cliplate.h"
 #include "cli/clitemplate.h"
 #include "cli/clitexts.h"
+#include "cli/diagnostics.h"
 #include "cli/parseerrortext.h"
 #include "cli/progressbar.h"
 #include "cli/recordreader.h"
+#include "cli/stopsignals.h"
 #include "export/exportlist.h"
 #include "global/collation.h"
 #include "global/pathsplit.h"
@@ -58,6 +60,7 @@ constexpr int exitSomeFailed = 1;
 constexpr int exitBadInput = 2;
 constexpr int exitBusy = 3;
 constexpr int exitOutputLost = 4;
+constexpr int exitNothingToUndo = 5;
 
 // Another run or undo holds the history: nothing was done, and a script may
 // try again later.
@@ -92,7 +95,7 @@ std::optional<ExportFormat> exportFormatFor(const CliOptions& o) {
         return std::nullopt;
     const std::optional<ExportFormat> format = exportFormatOf(o.exportPath);
     if (!format)
-        throw UsageError(clitext::exportExtension.fill({o.exportPath}));
+        throw UsageError(clitext::exportExtension.fill({quotedName(o.exportPath)}));
     return format;
 }
 
@@ -102,12 +105,11 @@ int exportAfterRun(const RenameList& list, const std::string& path, ExportFormat
     try {
         const ExportResult result = exportList(list, path, format);
         if (result.replacedCells > 0)
-            std::fputs(
-                clitext::replacedCells.count(static_cast<long long>(result.replacedCells)).c_str(),
-                stderr);
+            printDiagnostic(
+                clitext::replacedCells.count(static_cast<long long>(result.replacedCells)));
         return exitAllDone;
     } catch (const ExportError& error) {
-        std::fprintf(stderr, "quorbel-cli: %s\n", error.what());
+        printErrorLine(error.what());
         return exitSomeFailed;
     }
 }
@@ -127,9 +129,9 @@ JournalStore journalStore() {
 std::vector<std::string> scanFolder(const CliOptions& o) {
     struct stat folder {};
     if (::stat(o.dir.c_str(), &folder) != 0)
-        throw UsageError(clitext::cannotOpenFolder.fill({o.dir, std::strerror(errno)}));
+        throw UsageError(clitext::cannotOpenFolder.fill({quotedName(o.dir), reasonText(errno)}));
     if (!S_ISDIR(folder.st_mode))
-        throw UsageError(clitext::notAFolder.fill({o.dir}));
+        throw UsageError(clitext::notAFolder.fill({quotedName(o.dir)}));
     std::unique_ptr<CaseBlindCollation> collation;
     try {
         collation = std::make_unique<CaseBlindCollation>("");
@@ -150,32 +152,41 @@ template <typename Paths> void fillWith(RenameList& list, Paths& paths) {
         list.fill(paths, posixPathRule);
 }
 
-bool nextPath(RecordStream& stream, std::string_view& path) {
-    // An empty record names no file: a blank line, or the end of "-print0" output.
-    while (stream.next(path))
+// An empty line names no file; an empty NUL-separated record is refused, as
+// no tool writes one and a stream of NUL bytes would be read for nothing.
+bool nextPath(RecordStream& stream, std::string_view& path, bool nulSeparated,
+              const std::string& listPath) {
+    while (stream.next(path)) {
         if (!path.empty())
             return true;
+        if (nulSeparated)
+            refuseEmptyRecord(listPath, stream.records());
+    }
     return false;
 }
 
 // A list file read twice through a small buffer, counting its paths, then
 // filling the list with them: a million paths never stand in memory beside the
 // list they fill.
-void fillFromFile(RenameList& list, RecordStream& stream, const std::string& path) {
+void fillFromFile(RenameList& list, RecordStream& stream, const std::string& path,
+                  bool nulSeparated) {
+    const auto next = [&](std::string_view& record) {
+        return nextPath(stream, record, nulSeparated, path);
+    };
     std::size_t count = 0;
     std::string_view record;
-    while (nextPath(stream, record))
+    while (next(record))
         ++count;
     checkStream(stream, path);
     if (!stream.rewind())
-        throw UsageError(clitext::cannotRead.fill({path, std::strerror(stream.error())}));
+        throw UsageError(
+            clitext::cannotRead.fill({shownListName(path), reasonText(stream.error())}));
     if (count == 0)
         throw UsageError(clitext::noFiles);
-    const std::size_t filled = list.fillSequence(
-        count, [&stream](std::string_view& next) { return nextPath(stream, next); }, posixPathRule);
+    const std::size_t filled = list.fillSequence(count, next, posixPathRule);
     checkStream(stream, path);
-    if (filled != count || nextPath(stream, record))
-        throw UsageError(clitext::listChanged.fill({path}));
+    if (filled != count || next(record))
+        throw UsageError(clitext::listChanged.fill({shownListName(path)}));
 }
 
 void fillList(RenameList& list, const CliOptions& o) {
@@ -191,7 +202,7 @@ void fillList(RenameList& list, const CliOptions& o) {
         // the list is filled, then let go.
         ListInput input = openListInput(o.filesFrom, o.nulSeparated, {true});
         if (input.stream)
-            fillFromFile(list, *input.stream, o.filesFrom);
+            fillFromFile(list, *input.stream, o.filesFrom, o.nulSeparated);
         else
             fillWith(list, input.block.records);
     }
@@ -218,35 +229,58 @@ void applyNumbering(RenameList& list, const CliOptions& o) {
     writeNewNames(list, std::move(*names));
 }
 
-void checkNameCount(const RenameList& list, const CliOptions& o, std::size_t names) {
-    const int files = list.RowCount() - 1;
-    if (static_cast<long long>(names) != files)
-        throw UsageError(clitext::namesCount.count(
-            static_cast<long long>(names),
-            {std::to_string(files), o.names == "-" ? clitext::standardInput.text() : o.names}));
+std::string namesSource(const CliOptions& o) {
+    return o.names == "-" ? std::string(clitext::standardInput.text()) : quotedName(o.names);
 }
 
-// The names as a list file gives them; an empty line at the very end is the
-// habit of a text editor, not a name.
-std::size_t countNames(RecordStream& stream) {
+// A names source is read no further than it must be to know it holds too
+// many: two records past the files (the one past them may be an editor's
+// empty last line). "yes x | quorbel-cli --names - a.jpg" ends at once.
+std::size_t namesToRead(const RenameList& list) {
+    return static_cast<std::size_t>(list.RowCount() - 1) + 2;
+}
+
+// counted is what was read, complete unless the reading stopped at
+// namesToRead.
+void checkNameCount(const RenameList& list, const CliOptions& o, std::size_t counted,
+                    bool complete) {
+    const int files = list.RowCount() - 1;
+    if (!complete)
+        throw UsageError(clitext::tooManyNames.count(files, {namesSource(o)}));
+    if (static_cast<long long>(counted) != files)
+        throw UsageError(clitext::namesCount.count(static_cast<long long>(counted),
+                                                   {std::to_string(files), namesSource(o)}));
+}
+
+// The names as a list file gives them: an empty line at the very end is the
+// habit of a text editor, not a name; with -0 every record is a name, the
+// empty last one too (it leaves the last file as it is). Counts no further
+// than most; complete tells whether the stream ended there.
+std::size_t countNames(RecordStream& stream, bool nulSeparated, std::size_t most, bool& complete) {
     std::size_t count = 0;
     bool lastEmpty = false;
     std::string_view record;
+    complete = true;
     while (stream.next(record)) {
+        if (count == most) {
+            complete = false;
+            return count;
+        }
         ++count;
         lastEmpty = record.empty();
     }
-    return lastEmpty ? count - 1 : count;
+    return lastEmpty && !nulSeparated ? count - 1 : count;
 }
 
 // A names file is read twice through a small buffer, as a list file is: once
 // to count, then into the list.
 void applyNamesFromFile(RenameList& list, const CliOptions& o, RecordStream& stream) {
-    const std::size_t count = countNames(stream);
+    bool complete = true;
+    const std::size_t count = countNames(stream, o.nulSeparated, namesToRead(list), complete);
     checkStream(stream, o.names);
-    if (!stream.rewind())
-        throw UsageError(clitext::cannotRead.fill({o.names, std::strerror(stream.error())}));
-    checkNameCount(list, o, count);
+    if (complete && !stream.rewind())
+        throw UsageError(clitext::cannotRead.fill({namesSource(o), reasonText(stream.error())}));
+    checkNameCount(list, o, count, complete);
     std::string_view name;
     std::size_t given = 0;
     list.beginUpdate();
@@ -254,20 +288,21 @@ void applyNamesFromFile(RenameList& list, const CliOptions& o, RecordStream& str
         list.setCell(RenameList::NewName, row, std::string(name));
     list.endUpdate();
     checkStream(stream, o.names);
-    if (given != count || countNames(stream) != 0 || stream.error())
-        throw UsageError(clitext::listChanged.fill({o.names}));
+    bool restComplete = true;
+    if (given != count || countNames(stream, o.nulSeparated, 1, restComplete) != 0 ||
+        stream.error())
+        throw UsageError(clitext::listChanged.fill({namesSource(o)}));
 }
 
 void applyNameList(RenameList& list, const CliOptions& o) {
-    // Read once, a source can hold no more names than are needed, plus one
-    // that tells there are too many.
     ReadOnce once;
-    once.keep = static_cast<std::size_t>(list.RowCount());
+    once.keep = namesToRead(list);
+    once.stopAfter = namesToRead(list);
     const ListInput input = openListInput(o.names, o.nulSeparated, once);
     if (input.stream)
         return applyNamesFromFile(list, o, *input.stream);
     const std::vector<std::string_view>& names = input.block.records;
-    checkNameCount(list, o, input.count);
+    checkNameCount(list, o, input.count, !input.stopped);
     list.beginUpdate();
     for (int row = 1; row < list.RowCount(); ++row)
         list.setCell(RenameList::NewName, row, std::string(names[static_cast<size_t>(row - 1)]));
@@ -275,6 +310,7 @@ void applyNameList(RenameList& list, const CliOptions& o) {
 }
 
 std::string applyMappingTable(RenameList& list, const CliOptions& o) {
+    checkReadableFile(o.map);
     try {
         const std::unique_ptr<WorkbookReader> reader = openWorkbook(o.map);
         const MappingChoice choice = chooseMapping(*reader, o.sheet, o.key, o.value);
@@ -282,9 +318,9 @@ std::string applyMappingTable(RenameList& list, const CliOptions& o) {
             applyMapping(list, choice.table, choice.keyColumn, choice.valueColumn, list.locale());
         return mappedStatusText(matches);
     } catch (const WorkbookError& error) {
-        throw UsageError(o.map + ": " + error.what());
+        throw UsageError(quotedName(o.map) + ": " + error.what());
     } catch (const MappingChoiceError& error) {
-        throw UsageError(o.map + ": " + error.what());
+        throw UsageError(quotedName(o.map) + ": " + error.what());
     }
 }
 
@@ -402,7 +438,7 @@ void mentionUnfinishedRun(const JournalStore& store, const CliOptions& o) {
         return;
     const JournalContents& contents = latest.read.contents;
     if (!contents.finished && !contents.closed)
-        std::fputs(clitext::earlierRunCutShort, stderr);
+        printDiagnostic(clitext::earlierRunCutShort.text());
 }
 
 int renameAndReport(RenameList& list, const CliOptions& o) {
@@ -413,6 +449,7 @@ int renameAndReport(RenameList& list, const CliOptions& o) {
     printer.holdUntilFlush(::isatty(STDOUT_FILENO) != 0);
     JournaledRunHooks hooks;
     hooks.locked = [&store, &o] { mentionUnfinishedRun(store, o); };
+    hooks.stopRequested = stopSignalled;
     // Each row is printed as it is done, from the paths it named before the
     // run; only a row that was renamed has changed its old name.
     hooks.rowDone = [&](int row, const RowPlan& plan, RowOutcome outcome) {
@@ -426,6 +463,9 @@ int renameAndReport(RenameList& list, const CliOptions& o) {
             printer.print(list, row, word, failed);
     };
     JournaledRunResult ran;
+    // Until now a signal ends the program, with nothing renamed; from here it
+    // asks the run to stop at its next batch.
+    catchStopSignals();
     {
         ProgressBar progress(list.RowCount() - 1);
         hooks.progress = [&progress](int rowsDone) { progress.advance(rowsDone); };
@@ -443,25 +483,30 @@ int renameAndReport(RenameList& list, const CliOptions& o) {
         printer.print(list, row, list.getCell(RenameList::Result, row), true);
     printer.flush();
     if (!o.quiet)
-        std::fprintf(stderr, "%s\n", renamedStatusText(summary.renamed).c_str());
+        printDiagnostic((summary.stopRequested ? stoppedStatusText(summary.renamed)
+                                               : renamedStatusText(summary.renamed)) +
+                        "\n");
     if (summary.stoppedAtRow > 0) {
-        std::fputs(clitext::journalStopped.fill({std::to_string(summary.stoppedAtRow)}).c_str(),
-                   stderr);
+        const CoreText& why =
+            summary.stopRequested ? clitext::stoppedBySignal : clitext::journalStopped;
+        printDiagnostic(why.fill({std::to_string(summary.stoppedAtRow)}));
         return exitSomeFailed;
     }
     return summary.failed > 0 ? exitSomeFailed : exitAllDone;
 }
 
-// The run's own prediction, printed as the run prints its rows.
+// The run's own prediction, printed as the run prints its rows, each word
+// marked "Expected: " as the window marks it, so a check's rows are never
+// taken for a run's.
 int checkAndReport(const RenameList& list, const CliOptions& o) {
     const RunPrediction prediction = predictRun(list, posixFileSystem());
     RowPrinter printer(o.quiet, o.nulSeparated);
     for (int row = 1; row < list.RowCount(); ++row)
-        printer.print(list, row, prediction.word(row),
+        printer.print(list, row, predictedWord(prediction.word(row)),
                       isFailure(prediction.outcomes[static_cast<std::size_t>(row)]));
     printer.flush();
     if (!o.quiet)
-        std::fprintf(stderr, "%s\n", precheckStatusText(prediction).c_str());
+        printDiagnostic(precheckStatusText(prediction) + "\n");
     return prediction.failed > 0 ? exitSomeFailed : exitAllDone;
 }
 
@@ -505,38 +550,46 @@ int undoAndReport(const CliOptions& o) {
     const JournalStore store = journalStore();
     RowPrinter printer(o.quiet, o.nulSeparated);
     UndoHooks hooks;
+    hooks.stopRequested = stopSignalled;
     hooks.rowDone = [&printer](std::size_t number, const JournalEntry& entry,
                                const CoreText& word) {
         if (printer.wants(&word != &resultword::undone))
             printer.write(static_cast<int>(number), entry.newPath, entry.oldPath, word.text());
     };
+    catchStopSignals();
     const LastRunUndoResult result = undoLastRun(store, posixFileSystem(), nullptr, hooks);
     printer.flush();
     for (const std::string& journal : result.passedOver)
-        std::fputs(clitext::passedOver.fill({journal}).c_str(), stderr);
+        printDiagnostic(clitext::passedOver.fill({quotedName(journal)}));
     switch (result.status) {
     case LastRunUndo::Nothing:
         if (!o.quiet)
-            std::fputs(clitext::nothingToUndo, stderr);
-        return exitAllDone;
+            printDiagnostic(clitext::nothingToUndo.text());
+        return exitNothingToUndo;
     case LastRunUndo::Busy:
         throw HistoryBusy(historyBusyText());
     case LastRunUndo::Unusable:
         throw UsageError(
-            clitext::journalUnusable.fill({result.journal, result.read.problem}) +
-            (result.setAsidePath.empty() ? "" : clitext::keptAs.fill({result.setAsidePath})));
+            clitext::journalUnusable.fill({quotedName(result.journal), result.read.problem}) +
+            (result.setAsidePath.empty()
+                 ? ""
+                 : clitext::keptAs.fill({quotedName(result.setAsidePath)})));
     case LastRunUndo::Undone:
         break;
     }
+    const UndoSummary& summary = result.summary;
     if (!o.quiet)
-        std::fprintf(stderr, "%s\n", undoneStatusText(result.summary.undone).c_str());
+        printDiagnostic(undoneStatusText(summary.undone, summary.stopped) + "\n");
     if (result.allBack && !o.quiet)
-        std::fputs(clitext::allBack.fill({result.journal}).c_str(), stderr);
-    if (result.summary.left > 0)
-        std::fputs(clitext::undoLeftFiles, stderr);
+        printDiagnostic(clitext::allBack.fill({quotedName(result.journal)}));
+    if (summary.left > 0)
+        printDiagnostic(clitext::undoLeftFiles.text());
+    if (summary.stopped)
+        printDiagnostic(clitext::undoStoppedBySignal.text());
     if (!result.journalUpdated)
-        std::fputs(clitext::journalNotMarked.fill({result.journal}).c_str(), stderr);
-    return result.summary.failures.empty() && result.journalUpdated ? exitAllDone : exitSomeFailed;
+        printDiagnostic(clitext::journalNotMarked.fill({quotedName(result.journal)}));
+    return summary.failures.empty() && result.journalUpdated && !summary.stopped ? exitAllDone
+                                                                                 : exitSomeFailed;
 }
 
 // Everything an export could be refused for is known before the run, so a
@@ -554,8 +607,6 @@ int execute(const CliOptions& o) {
         return undoAndReport(o);
     if (o.history)
         return historyAndReport();
-    if (o.fields)
-        return printFields(o);
     refuseTwoReadersOfStandardInput(o);
     refuseCounterWithoutRule(o);
     if (!o.sheet.empty() && o.map.empty() && o.plate.empty())
@@ -564,9 +615,11 @@ int execute(const CliOptions& o) {
     RenameList list;
     list.setLocale(environmentLocaleFormat());
     fillList(list, o);
+    if (o.fields)
+        return printFields(list);
     const std::string status = giveNewNames(list, o);
     if (!status.empty() && !o.quiet)
-        std::fprintf(stderr, "%s\n", status.c_str());
+        printDiagnostic(status + "\n");
     if (o.check)
         return checkAndReport(list, o);
     if (exportFormat)
@@ -582,7 +635,7 @@ int withOutputChecked(int status) {
     flushOut();
     if (outputError == 0 || status == exitBadInput || status == exitBusy)
         return status;
-    std::fputs(clitext::outputLost.fill({std::strerror(outputError)}).c_str(), stderr);
+    printDiagnostic(clitext::outputLost.fill({reasonText(outputError)}));
     return exitOutputLost;
 }
 
@@ -599,17 +652,17 @@ int runCli(int argc, char** argv) {
     } catch (const CLI::Success& done) {
         return withOutputChecked(app->exit(done));
     } catch (const CLI::ParseError& error) {
-        const std::string text = parseErrorText(*app, error, argc > 1 ? argv[argc - 1] : "");
-        std::fprintf(stderr, "quorbel-cli: %s\n%s", text.c_str(), clitext::seeHelp.text());
+        printErrorLine(parseErrorText(*app, error, argc > 1 ? argv[argc - 1] : ""));
+        printDiagnostic(clitext::seeHelp.text());
         return exitBadInput;
     }
     try {
         return withOutputChecked(execute(options));
     } catch (const UsageError& error) {
-        std::fprintf(stderr, "quorbel-cli: %s\n", error.what());
+        printErrorLine(error.what());
         return exitBadInput;
     } catch (const HistoryBusy& error) {
-        std::fprintf(stderr, "quorbel-cli: %s\n", error.what());
+        printErrorLine(error.what());
         return exitBusy;
     }
 }

@@ -3,6 +3,7 @@
 
 #include "cli/clioptions.h"
 #include "cli/clitexts.h"
+#include "cli/diagnostics.h"
 #include "cli/recordreader.h"
 #include "fields/fieldcatalog.h"
 #include "fields/filefields.h"
@@ -13,6 +14,7 @@
 #include "renamelist/renamejournal.h"
 #include "renamelist/renamelist.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <sys/stat.h>
@@ -22,20 +24,13 @@ namespace {
 
 constexpr CoreText counterWithoutRule{"%1 需要 --number 或 --template",
                                       "%1 needs --number or --template"};
-constexpr CoreText notAFile{"--fields: 无法读取 %1", "--fields: cannot read %1"};
+constexpr CoreText notAFile{"--fields: 无法读取 %1: %2", "--fields: cannot read %1: %2"};
 
 std::int32_t counterPart(const char* option, const std::string& text) {
     const std::optional<std::int32_t> value = readInteger(text);
     if (!value)
         throw UsageError(clitext::notAnInteger.fill({option, text}));
     return *value;
-}
-
-FileLocation locationOf(const std::string& path) {
-    RenameList list;
-    list.fill({path}, posixPathRule);
-    return {list.getCell(RenameList::Directory, 1), list.getCell(RenameList::OldName, 1),
-            list.getCell(RenameList::Extension, 1)};
 }
 
 } // namespace
@@ -61,23 +56,27 @@ std::string applyTemplate(RenameList& list, const CliOptions& o) {
     return status;
 }
 
-int printFields(const CliOptions& o) {
-    if (o.files.empty())
-        throw UsageError(clitext::noFiles);
+int printFields(const RenameList& list) {
     int status = 0;
     std::string out;
-    for (std::size_t i = 0; i < o.files.size(); ++i) {
-        const std::string& path = o.files[i];
+    const int files = list.RowCount() - 1;
+    for (int row = 1; row <= files; ++row) {
+        const std::string path = list.oldPath(row);
         struct stat file {};
-        if (::stat(path.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) {
-            std::fprintf(stderr, "quorbel-cli: %s\n",
-                         notAFile.fill({escapeJournalPath(path)}).c_str());
+        const bool found = ::stat(path.c_str(), &file) == 0;
+        if (!found || !S_ISREG(file.st_mode)) {
+            const std::string why =
+                found ? std::string(clitext::notARegularFile.text()) : reasonText(errno);
+            printErrorLine(notAFile.fill({quotedName(path), why}));
             status = 1;
             continue;
         }
-        if (o.files.size() > 1)
-            out += (i > 0 ? "\n==> " : "==> ") + escapeJournalPath(path) + " <==\n";
-        for (const auto& [field, value] : listedFields(readEveryField(locationOf(path))))
+        if (files > 1)
+            out += (row > 1 ? "\n==> " : "==> ") + escapeJournalPath(path) + " <==\n";
+        const FileLocation location{list.getCell(RenameList::Directory, row),
+                                    list.getCell(RenameList::OldName, row),
+                                    list.getCell(RenameList::Extension, row)};
+        for (const auto& [field, value] : listedFields(readEveryField(location)))
             out += field + "\t" + escapeJournalPath(value) + "\n";
     }
     std::fwrite(out.data(), 1, out.size(), stdout);

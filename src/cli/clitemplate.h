@@ -13,10 +13,10 @@ class RenameList;
 // be used, before any file is touched.
 std::string applyTemplate(RenameList& list, const CliOptions& options);
 
-// --fields: prints every field each file offers as FIELD, a tab and VALUE,
-// escaped as the rows' paths are; several files each under a "==> FILE <=="
-// line. Returns the exit status.
-int printFields(const CliOptions& options);
+// --fields: prints every field each file of the list offers as FIELD, a tab
+// and VALUE, escaped as the rows' paths are; several files each under a
+// "==> FILE <==" line. Returns the exit status.
+int printFields(const RenameList& list);
 
 // --start and --step belong to --number or --template.
 void refuseCounterWithoutRule(const CliOptions& options);

@@ -65,6 +65,32 @@ inline constexpr CoreText journalUnusable{"换名记录 %1 已损坏或无法读
 inline constexpr CoreText keptAs{",记录已另存为 %1", ", kept as %1"};
 inline constexpr CoreText cannotRead{"无法读取 %1: %2", "cannot read %1: %2"};
 inline constexpr CoreText cannotOpen{"无法打开 %1: %2", "cannot open %1: %2"};
+// A file name in a message, escaped as the rows escape paths.
+inline constexpr CoreText quoted{"“%1”", "'%1'"};
+// Why a file could not be opened or read.
+inline constexpr CoreText noSuchFile{"没有这个文件", "no such file"};
+inline constexpr CoreText permissionDenied{"没有权限", "permission denied"};
+inline constexpr CoreText notADirectoryOnTheWay{"路径中有一部分不是文件夹",
+                                                "a part of the path is not a folder"};
+inline constexpr CoreText isAFolder{"这是一个文件夹", "it is a folder"};
+inline constexpr CoreText symlinkLoop{"符号链接太多", "too many symbolic links"};
+inline constexpr CoreText nameTooLong{"名称太长", "the name is too long"};
+inline constexpr CoreText inputOutputError{"输入输出错误", "input/output error"};
+inline constexpr CoreText notARegularFile{"不是普通文件", "not a regular file"};
+inline constexpr CoreText emptyNulRecord{
+    "%1 的第 %2 条记录是空的: 以 NUL 分隔的列表中每条记录都是一个文件,没有换名任何文件",
+    "%1: record %2 is empty, while every record of a NUL-separated list names a file; no file "
+    "renamed"};
+inline constexpr CoreText tooManyNames{"%2 中的新名称多于 %1 个文件,没有换名任何文件",
+                                       "more new names than the %1 files in %2; no file renamed",
+                                       "more new names than the 1 file in %2; no file renamed"};
+inline constexpr CoreText stoppedBySignal{
+    "quorbel-cli: 换名在第 %1 行前按要求停止;换名记录完整,--undo 可以撤销已完成的换名\n",
+    "quorbel-cli: the run stopped as asked, before row %1; the journal is whole, and --undo "
+    "renames back what was done\n"};
+inline constexpr CoreText undoStoppedBySignal{
+    "quorbel-cli: 撤销按要求停止;再次运行 --undo 会继续撤销\n",
+    "quorbel-cli: the undo stopped as asked; the next --undo goes on with it\n"};
 inline constexpr CoreText listChanged{"%1 在读取时被改动了,没有换名任何文件",
                                       "%1 changed while it was read; no file renamed"};
 inline constexpr CoreText lineTooLong{"%1 第 %2 行超过路径的最大长度 (4096 字节),没有换名任何文件",

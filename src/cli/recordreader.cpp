@@ -2,6 +2,7 @@
 #include "cli/recordreader.h"
 
 #include "cli/clitexts.h"
+#include "cli/diagnostics.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -19,12 +20,13 @@ namespace {
 // device of empty records) is refused instead of read for ever.
 constexpr std::size_t mostRecords = (std::size_t{1} << 31) - 2;
 
-std::string shownName(const std::string& path) {
-    return path == "-" ? std::string(clitext::standardInput.text()) : path;
-}
+struct BlockRead {
+    std::size_t count = 0;
+    bool stopped = false;
+};
 
-RecordBlock readBlock(RecordStream& stream, const std::string& path, const ReadOnce& once,
-                      std::size_t& count) {
+RecordBlock readBlock(RecordStream& stream, const std::string& path, bool nulSeparated,
+                      const ReadOnce& once, BlockRead& read) {
     RecordBlock block;
     // The records are views into the text, which must therefore live on the
     // heap: a short string kept inside the object would move away from its
@@ -32,22 +34,27 @@ RecordBlock readBlock(RecordStream& stream, const std::string& path, const ReadO
     block.text.reserve(sizeof(std::string) * 4);
     std::vector<std::pair<std::size_t, std::size_t>> spans;
     std::string_view record;
+    std::size_t& count = read.count;
     count = 0;
-    while (stream.next(record)) {
+    while (count < once.stopAfter && stream.next(record)) {
         if (++count > mostRecords)
-            throw UsageError(clitext::tooManyRecords.fill({shownName(path)}));
+            throw UsageError(clitext::tooManyRecords.fill({shownListName(path)}));
+        if (once.dropEmpty && record.empty() && nulSeparated)
+            refuseEmptyRecord(path, count);
         if ((once.dropEmpty && record.empty()) || spans.size() >= once.keep)
             continue;
         spans.emplace_back(block.text.size(), record.size());
         block.text.append(record);
     }
     checkStream(stream, path);
+    read.stopped = count == once.stopAfter && stream.next(record);
     const std::string_view text = block.text;
     block.records.reserve(spans.size());
     for (const auto& [from, length] : spans)
         block.records.push_back(text.substr(from, length));
     // An empty line at the very end is the habit of a text editor, not a name.
-    if (!block.records.empty() && block.records.back().empty() && count == spans.size()) {
+    if (!nulSeparated && !read.stopped && !block.records.empty() && block.records.back().empty() &&
+        count == spans.size()) {
         block.records.pop_back();
         --count;
     }
@@ -56,27 +63,49 @@ RecordBlock readBlock(RecordStream& stream, const std::string& path, const ReadO
 
 } // namespace
 
+std::string shownListName(const std::string& path) {
+    return path == "-" ? std::string(clitext::standardInput.text()) : quotedName(path);
+}
+
 void checkStream(const RecordStream& stream, const std::string& path) {
     if (stream.tooLong())
         throw UsageError(
-            clitext::lineTooLong.fill({shownName(path), std::to_string(stream.records())}));
+            clitext::lineTooLong.fill({shownListName(path), std::to_string(stream.records())}));
     if (stream.error())
         throw UsageError(
-            clitext::cannotRead.fill({shownName(path), std::strerror(stream.error())}));
+            clitext::cannotRead.fill({shownListName(path), reasonText(stream.error())}));
+}
+
+void checkReadableFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw UsageError(cannotOpenText(path, errno));
+    struct stat info {};
+    const bool folder = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+    ::close(fd);
+    if (folder)
+        throw UsageError(cannotOpenText(path, EISDIR));
+}
+
+void refuseEmptyRecord(const std::string& path, std::size_t number) {
+    throw UsageError(clitext::emptyNulRecord.fill({shownListName(path), std::to_string(number)}));
 }
 
 ListInput openListInput(const std::string& path, bool nulSeparated, const ReadOnce& once) {
     const int fd = path == "-" ? ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)
                                : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        throw UsageError(clitext::cannotOpen.fill({shownName(path), std::strerror(errno)}));
+        throw UsageError(clitext::cannotOpen.fill({shownListName(path), reasonText(errno)}));
     struct stat info {};
     const bool regular = path != "-" && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     ListInput input;
     input.stream = std::make_unique<RecordStream>(fd, nulSeparated);
     input.stream->setLimit(longestRecord);
     if (!regular) {
-        input.block = readBlock(*input.stream, path, once, input.count);
+        BlockRead read;
+        input.block = readBlock(*input.stream, path, nulSeparated, once, read);
+        input.count = read.count;
+        input.stopped = read.stopped;
         input.stream.reset();
     }
     return input;
@@ -86,11 +115,11 @@ RecordBlock readRecordBlock(const std::string& path, bool nulSeparated) {
     const int fd = path == "-" ? ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)
                                : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        throw UsageError(clitext::cannotOpen.fill({shownName(path), std::strerror(errno)}));
+        throw UsageError(clitext::cannotOpen.fill({shownListName(path), reasonText(errno)}));
     RecordStream stream(fd, nulSeparated);
     stream.setLimit(longestRecord);
-    std::size_t count = 0;
-    return readBlock(stream, path, {}, count);
+    BlockRead read;
+    return readBlock(stream, path, nulSeparated, {}, read);
 }
 
 std::vector<std::string> readRecords(const std::string& path, bool nulSeparated) {

@@ -38,22 +38,42 @@ inline constexpr std::size_t longestRecord = 4096;
 
 // How a source that can be read only once is kept.
 struct ReadOnce {
-    bool dropEmpty = false;                          // an empty record names nothing: not kept
+    // An empty record names nothing: not kept. With NUL-separated records,
+    // where no tool writes an empty one, it is refused instead, so a stream of
+    // NUL bytes ends the reading at once.
+    bool dropEmpty = false;
     std::size_t keep = static_cast<std::size_t>(-1); // records kept; the rest only counted
+    // The reading ends once this many records were read: a source that holds
+    // more than can be used is not read to its end.
+    std::size_t stopAfter = static_cast<std::size_t>(-1);
 };
 
 // A list or names file opened once. A regular file can be read twice and
 // comes as a stream; anything else (standard input "-", a pipe, "<(...)", a
 // device) is read once, through the same descriptor, into block, where count
-// tells how many records it held.
+// tells how many records it held (or, when stopped, how many were read
+// before the reading stopped at ReadOnce::stopAfter). Without -0 an empty last
+// line is the habit of a text editor and no record; with -0 it is one.
 struct ListInput {
     std::unique_ptr<RecordStream> stream;
     RecordBlock block;
     std::size_t count = 0;
+    bool stopped = false;
 };
 ListInput openListInput(const std::string& path, bool nulSeparated, const ReadOnce& once = {});
 
 // Throws the UsageError that a stream which stopped early deserves.
 void checkStream(const RecordStream& stream, const std::string& path);
+
+// Throws the UsageError for an empty record of a NUL-separated list of files.
+[[noreturn]] void refuseEmptyRecord(const std::string& path, std::size_t number);
+
+// Throws "cannot open 'x': no such file" (or the reason there is) unless path
+// names a file that can be opened for reading: a workbook's own errors then
+// speak only of its content.
+void checkReadableFile(const std::string& path);
+
+// How a list or names file is named in a message: quoted, or "standard input".
+std::string shownListName(const std::string& path);
 
 } // namespace quorbel

@@ -11,6 +11,8 @@ add_executable(quorbel-cli
     ${CMAKE_CURRENT_LIST_DIR}/clilocale.cpp
     ${CMAKE_CURRENT_LIST_DIR}/progressbar.cpp
     ${CMAKE_CURRENT_LIST_DIR}/recordreader.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/stopsignals.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/diagnostics.cpp
 )
 set_target_properties(quorbel-cli PROPERTIES AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
 target_link_libraries(quorbel-cli PRIVATE quorbel_core CLI11::CLI11)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mapping/platefinder.h"
 
+#include "global/coretext.h"
+
 #include <optional>
 #include <string_view>
 
@@ -141,21 +143,42 @@ std::string letter(int index) {
     return std::string(1, static_cast<char>(firstLetter + index));
 }
 
+namespace platetext {
+constexpr CoreText noPlate{
+    "工作表中没有板图:要找的是一行从 1 起连续的列号(12 或 24 个),"
+    "第一个列号左边一列紧接其下是从 A 起连续的行字母(8 或 16 个)",
+    "the sheet holds no plate layout: wanted is a row of column numbers from 1 on (12 or 24 of "
+    "them), and in the column left of the first number, right below it, row letters from A on "
+    "(8 or 16 of them)"};
+constexpr CoreText nearest{";最接近的是 %1 起的一行:%2", "; the nearest is the row from %1: %2"};
+constexpr CoreText tooManyNumbers{"列号连续到 %1,多于 24 个",
+                                  "its numbers go on to %1, more than 24"};
+constexpr CoreText numberMissing{"列号 1–%1 之后缺 %2", "after the numbers 1–%1, %2 is missing"};
+constexpr CoreText noLetterColumn{"它左边没有放行字母的列",
+                                  "there is no column for the row letters left of it"};
+constexpr CoreText noLetterA{"左边一列紧接其下没有行字母 A",
+                             "the column to its left has no row letter A right below it"};
+constexpr CoreText letterMissing{"行字母 A–%1 之后缺 %2",
+                                 "after the row letters A–%1, %2 is missing"};
+constexpr CoreText tooManyLetters{"行字母连续到 %1,多于 %2 个",
+                                  "its row letters go on to %1, more than %2"};
+} // namespace platetext
+
 std::string whereItStopped(const Candidate& near) {
     const int n = near.numbers;
     if (near.wantedRows() == 0) {
         if (n > 24)
-            return "列号连续到 " + std::to_string(n) + ",多于 24 个";
-        return "列号 1–" + std::to_string(n) + " 之后缺 " + std::to_string(n + 1);
+            return platetext::tooManyNumbers.fill({std::to_string(n)});
+        return platetext::numberMissing.fill({std::to_string(n), std::to_string(n + 1)});
     }
     if (!near.letterColumn)
-        return "它左边没有放行字母的列";
+        return platetext::noLetterColumn.text();
     const int wanted = near.wantedRows();
     if (near.letters == 0)
-        return "左边一列紧接其下没有行字母 A";
+        return platetext::noLetterA.text();
     if (near.letters < wanted)
-        return "行字母 A–" + letter(near.letters - 1) + " 之后缺 " + letter(near.letters);
-    return "行字母连续到 " + letter(near.letters - 1) + ",多于 " + std::to_string(wanted) + " 个";
+        return platetext::letterMissing.fill({letter(near.letters - 1), letter(near.letters)});
+    return platetext::tooManyLetters.fill({letter(near.letters - 1), std::to_string(wanted)});
 }
 
 } // namespace
@@ -179,13 +202,11 @@ std::string noPlateMessage(const MappingTable& sheet) {
         if (lookedLikeGrid && (!nearest || found.progress() > nearest->progress()))
             nearest = found;
     });
-    std::string message = "工作表中没有板图:要找的是一行从 1 起连续的列号(12 或 24 个),"
-                          "第一个列号左边一列紧接其下是从 A 起连续的行字母(8 或 16 个)";
+    std::string message = platetext::noPlate.text();
     if (nearest)
-        message += ";最接近的是 " +
-                   sheetCellName(scanner.sheetRow(nearest->gridRow),
-                                 scanner.sheetColumn(nearest->column)) +
-                   " 起的一行:" + whereItStopped(*nearest);
+        message += platetext::nearest.fill({sheetCellName(scanner.sheetRow(nearest->gridRow),
+                                                          scanner.sheetColumn(nearest->column)),
+                                            whereItStopped(*nearest)});
     return message;
 }
 

@@ -139,9 +139,10 @@ TEST(Cli, QuietRowsAndExitStatusDoNotDependOnTheLanguage) {
     struct Language {
         Environment environment;
         std::string taken;
+        bool english;
     };
-    const Language languages[] = {{{{"LANG", "zh_CN.UTF-8"}}, "失败,文件重复"},
-                                  {{{"LC_ALL", "C"}}, "Failed: file exists"}};
+    const Language languages[] = {{{{"LANG", "zh_CN.UTF-8"}}, "失败,文件重复", false},
+                                  {{{"LC_ALL", "C"}}, "Failed: file exists", true}};
     for (const Language& language : languages) {
         for (const bool check : {true, false}) {
             SCOPED_TRACE(language.taken + (check ? " check" : " run"));
@@ -155,7 +156,8 @@ TEST(Cli, QuietRowsAndExitStatusDoNotDependOnTheLanguage) {
             const CliResult failing = runQuorbelCli(with({"--number", "a.jpg", "b.jpg"}),
                                                     dir.path(), {}, language.environment);
             EXPECT_EQ(failing.status, 1);
-            EXPECT_EQ(failing.out, "2\tb.jpg\tB02.jpg\t" + language.taken + "\n");
+            const std::string mark = !check ? "" : language.english ? "Expected: " : "预计:";
+            EXPECT_EQ(failing.out, "2\tb.jpg\tB02.jpg\t" + mark + language.taken + "\n");
             const CliResult clean = runQuorbelCli(with({"--number", "--start", "3", "c.jpg"}),
                                                   dir.path(), {}, language.environment);
             EXPECT_EQ(clean.status, 0) << clean.err;
@@ -305,7 +307,7 @@ TEST(Cli, CheckPredictsExactlyWhatTheRunDoes) {
     const Names before = listDirectory(dir.path());
     const CliResult ran = runQuorbelCli(arguments, dir.path(), names);
     EXPECT_EQ(before, (Names{"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg", "f.jpg", "taken.jpg"}));
-    EXPECT_EQ(predicted.out, ran.out);
+    EXPECT_EQ(predicted.out, expectedRows(ran.out));
     EXPECT_EQ(predicted.status, ran.status);
     EXPECT_EQ(ran.status, 1);
     EXPECT_NE(predicted.err.find("预检: "), std::string::npos) << predicted.err;
@@ -338,7 +340,9 @@ TEST(Cli, UndoRenamesTheLastRunBack) {
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(again.out, "2\t" + real + "B02.jpg\t" + real + "b.jpg\t已撤销\n");
     EXPECT_EQ(listDirectory(dir.path()), (Names{"a.jpg", "b.jpg", "c.jpg"}));
-    EXPECT_EQ(runQuorbelCli({"--undo"}, dir.path()).err, "quorbel-cli: 没有可以撤销的换名\n");
+    const CliResult nothing = runQuorbelCli({"--undo"}, dir.path());
+    EXPECT_EQ(nothing.status, 5);
+    EXPECT_EQ(nothing.err, "quorbel-cli: 没有可以撤销的换名\n");
 }
 
 // Undo prints its rows as the run does: escaped, or raw with -0.
@@ -489,7 +493,7 @@ TEST(Cli, DryRunIsTheCheck) {
     for (const char* option : {"-n", "--dry-run", "--check"}) {
         const CliResult result = runQuorbelCli({option, "--names", "-", "a.t"}, dir.path(), "x\n");
         EXPECT_EQ(result.status, 1) << option;
-        EXPECT_EQ(result.out, "1\ta.t\tx.t\t失败,文件重复\n") << option;
+        EXPECT_EQ(result.out, "1\ta.t\tx.t\t预计:失败,文件重复\n") << option;
         EXPECT_EQ(listDirectory(dir.path()), (Names{"a.t", "x.t"})) << option;
     }
 }
@@ -504,8 +508,9 @@ TEST(Cli, HelpListsEveryResultWordAndExitStatus) {
     EXPECT_NE(help.find("\\xHH"), std::string::npos);
     EXPECT_NE(help.find("--history"), std::string::npos);
     // Every exit status a script may meet.
-    for (const char* status : {"0 没有失败的行", "1 有失败的行", "2 用法或输入有误",
-                               "3 另一个换名或撤销正在进行", "4 标准输出"})
+    for (const char* status :
+         {"0 没有失败的行", "1 有失败的行", "2 用法或输入有误", "3 另一个换名或撤销正在进行",
+          "4 标准", "5 没有可以撤销的换名", "预计:", "Ctrl+C"})
         EXPECT_NE(help.find(status), std::string::npos) << status;
 }
 
@@ -623,7 +628,7 @@ TEST(Cli, ReplaceWithCheckExportAndUndo) {
     Names run = rule;
     run.insert(run.begin(), {"--export", "list.xlsx"});
     const CliResult ran = runQuorbelCli(run, dir.path());
-    EXPECT_EQ(predicted.out, ran.out);
+    EXPECT_EQ(predicted.out, expectedRows(ran.out));
     EXPECT_EQ(ran.status, 1);
     EXPECT_EQ(outputRows(ran.out), (Names{"1\tIMG_0001.jpg\ttrip_0001.jpg\t成功",
                                           "2\tIMG_0002.jpg\ttrip_0002.jpg\t失败,文件重复"}));
@@ -680,24 +685,32 @@ struct BadInputCase {
 
 class BadInput : public ::testing::TestWithParam<BadInputCase> {};
 
-// Bad usage or bad input ends with status 2 and a message, before any file is touched.
+// Bad usage or bad input ends with status 2 and a message, before any file is
+// touched: in English with LC_ALL=C, as scripts see it, and all in Chinese on
+// a Chinese desktop.
 TEST_P(BadInput, EndsWithStatusTwoAndTouchesNoFile) {
     const BadInputCase& c = GetParam();
-    TempDir dir;
-    touchFiles(dir.path(), {"IMG_0001.jpg", "b.jpg"});
     Names arguments;
     for (const std::string& argument : c.arguments)
         arguments.push_back(argument == "BOOK" ? fixtures + "/mapping/mapping.xls" : argument);
-    // The messages as scripts see them with LC_ALL=C.
-    const CliResult result = runQuorbelCli(arguments, dir.path(), c.input, {{"LC_ALL", "C.UTF-8"}});
-    EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.out, "");
-    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
-    // One line, unless the parser adds its pointer to --help.
-    if (result.err.find("--help") == std::string::npos) {
-        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    for (const RunLanguage& language : bothLanguages()) {
+        SCOPED_TRACE(language.name);
+        TempDir dir;
+        touchFiles(dir.path(), {"IMG_0001.jpg", "b.jpg"});
+        const CliResult result =
+            runQuorbelCli(arguments, dir.path(), c.input, language.environment);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        if (!language.chinese) {
+            EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        }
+        EXPECT_EQ(hasChineseWords(result.err, arguments), language.chinese) << result.err;
+        // One line, unless the parser adds its pointer to --help.
+        if (result.err.find("--help") == std::string::npos) {
+            EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        }
+        EXPECT_EQ(listDirectory(dir.path()), (Names{"IMG_0001.jpg", "b.jpg"}));
     }
-    EXPECT_EQ(listDirectory(dir.path()), (Names{"IMG_0001.jpg", "b.jpg"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -713,13 +726,13 @@ INSTANTIATE_TEST_SUITE_P(
             "MissingSheet",
             {"--map", "BOOK", "--sheet", "Sheet9", "--key", "文件名", "--value", "新名", "b.jpg"},
             "",
-            "mapping.xls: no sheet \"Sheet9\" in the workbook (sheets: \"名单\", "
+            "mapping.xls': no sheet \"Sheet9\" in the workbook (sheets: \"名单\", "
             "\"Sheet2\", \"空表\")"},
         BadInputCase{
             "MissingColumn",
             {"--map", "BOOK", "--sheet", "名单", "--key", "文件", "--value", "新名", "b.jpg"},
             "",
-            "mapping.xls: no column \"文件\" in sheet \"名单\" (columns: \"文件名\", "
+            "mapping.xls': no column \"文件\" in sheet \"名单\" (columns: \"文件名\", "
             "\"新名\", \"编号\", \"序号 列\", \"日期\")"},
         BadInputCase{
             "SameColumnTwice",
@@ -730,12 +743,12 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--map", std::string(QUORBEL_FIXTURES) + "/mapping/not-a-workbook.xls",
                       "--sheet", "a", "--key", "b", "--value", "c", "b.jpg"},
                      "",
-                     "not-a-workbook.xls: "},
+                     "not-a-workbook.xls': "},
         BadInputCase{
             "MissingWorkbook",
             {"--map", "nowhere.xls", "--sheet", "a", "--key", "b", "--value", "c", "b.jpg"},
             "",
-            "nowhere.xls: "},
+            "cannot open 'nowhere.xls': no such file"},
         BadInputCase{"StartNotAnInteger",
                      {"--number", "--start", "1a", "b.jpg"},
                      "",
@@ -760,7 +773,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"DirMissing",
                      {"--dir", "no-such-folder", "--type", "*.jpg", "--number"},
                      "",
-                     "cannot open folder no-such-folder"},
+                     "cannot open folder 'no-such-folder': no such file"},
         BadInputCase{"HistoryWithFiles", {"--history", "b.jpg"}, "", "cannot be used"},
         BadInputCase{
             "ExpressionNotClosed",
@@ -1035,10 +1048,10 @@ TEST(Cli, LinesLongerThanAPathAreRefusedWithTheirNumber) {
         std::string message;
     };
     for (const Case& c : std::vector<Case>{
-             {{"--files-from", "/dev/zero", "--number"}, "/dev/zero 第 1 行超过"},
-             {{"--names", "/dev/zero", "a.t"}, "/dev/zero 第 1 行超过"},
-             {{"--files-from", "long.txt", "--number"}, "long.txt 第 3 行超过"},
-             {{"--names", "long.txt", "a.t", "b.t", "c"}, "long.txt 第 3 行超过"},
+             {{"--files-from", "/dev/zero", "--number"}, "“/dev/zero” 第 1 行超过"},
+             {{"--names", "/dev/zero", "a.t"}, "“/dev/zero” 第 1 行超过"},
+             {{"--files-from", "long.txt", "--number"}, "“long.txt” 第 3 行超过"},
+             {{"--names", "long.txt", "a.t", "b.t", "c"}, "“long.txt” 第 3 行超过"},
              {{"--files-from", "-", "--number"}, "标准输入 第 3 行超过"},
          }) {
         const CliResult result =

@@ -74,29 +74,36 @@ TEST(PlateOption, HelpExplainsItWithAnExample) {
 struct BadPlateCase {
     const char* name;
     Names arguments; // BOOK: lo-plates.xlsx
-    std::string message;
+    std::string chinese; // a part of the message on a Chinese desktop
+    std::string english; // and with LC_ALL=C
 };
 
 class BadPlateInput : public ::testing::TestWithParam<BadPlateCase> {};
 
-// One line on standard error, status 2, and every file as it was.
+// One line on standard error, status 2, and every file as it was; in the
+// language of the run, every word of it.
 TEST_P(BadPlateInput, EndsWithStatusTwoInOneLine) {
     const BadPlateCase& c = GetParam();
-    TempDir dir;
-    touchFiles(dir.path(), {"A01.ab1", "B01.ab1"});
     Names arguments;
     for (const std::string& argument : c.arguments)
         arguments.push_back(argument == "BOOK" ? plates("lo-plates.xlsx") : argument);
     arguments.insert(arguments.end(), {"A01.ab1", "B01.ab1"});
-    const CliResult result = runQuorbelCli(arguments, dir.path());
-    EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.out, "");
-    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
-    // The argument parser's own messages add a line pointing at --help.
-    if (std::string(c.name).rfind("Usage", 0) != 0) {
-        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    for (const RunLanguage& language : bothLanguages()) {
+        SCOPED_TRACE(language.name);
+        TempDir dir;
+        touchFiles(dir.path(), {"A01.ab1", "B01.ab1"});
+        const CliResult result = runQuorbelCli(arguments, dir.path(), {}, language.environment);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find(language.chinese ? c.chinese : c.english), std::string::npos)
+            << result.err;
+        EXPECT_EQ(hasChineseWords(result.err, arguments), language.chinese) << result.err;
+        // The argument parser's own messages add a line pointing at --help.
+        if (std::string(c.name).rfind("Usage", 0) != 0) {
+            EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        }
+        EXPECT_EQ(listDirectory(dir.path()), (Names{"A01.ab1", "B01.ab1"}));
     }
-    EXPECT_EQ(listDirectory(dir.path()), (Names{"A01.ab1", "B01.ab1"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,39 +111,60 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadPlateCase{"UnknownSheet",
                      {"--plate", "BOOK", "--sheet", "板9"},
-                     "lo-plates.xlsx: 工作簿中没有工作表“板9”(工作表: \"96孔\", "
-                     "\"两板\", \"384孔\", \"文本列号\", \"缺号\", \"名单\")"},
+                     "lo-plates.xlsx”: 工作簿中没有工作表“板9”(工作表: \"96孔\", "
+                     "\"两板\", \"384孔\", \"文本列号\", \"缺号\", \"名单\")",
+                     "lo-plates.xlsx': no sheet \"板9\" in the workbook"},
         BadPlateCase{"ListSheet",
                      {"--plate", "BOOK", "--sheet", "名单"},
-                     "lo-plates.xlsx: 工作表“名单”: 工作表中没有板图:要找的是一行从 1 起"},
+                     "lo-plates.xlsx”: 工作表“名单”: 工作表中没有板图:要找的是一行从 1 起",
+                     "lo-plates.xlsx': sheet \"名单\": the sheet holds no plate layout: wanted "
+                     "is a row of column numbers from 1 on"},
         BadPlateCase{"GapInTheNumbers",
                      {"--plate", "BOOK", "--sheet", "缺号"},
-                     "最接近的是 B1 起的一行:列号 1–6 之后缺 7"},
+                     "最接近的是 B1 起的一行:列号 1–6 之后缺 7",
+                     "; the nearest is the row from B1: after the numbers 1–6, 7 is missing"},
         BadPlateCase{"BlockOutOfRange",
                      {"--plate", "BOOK", "--sheet", "两板", "--block", "3"},
-                     "lo-plates.xlsx 的工作表“两板”只有 2 块板\n"},
+                     "lo-plates.xlsx” 的工作表“两板”只有 2 块板\n",
+                     "--block 3: sheet \"两板\" of '"},
         BadPlateCase{"BlockZero",
                      {"--plate", "BOOK", "--sheet", "96孔", "--block", "0"},
-                     "的工作表“96孔”只有 1 块板\n"},
+                     "的工作表“96孔”只有 1 块板\n",
+                     "lo-plates.xlsx' holds 1 plate block\n"},
         BadPlateCase{"BlockNotANumber",
                      {"--plate", "BOOK", "--sheet", "96孔", "--block", "two"},
-                     "--block 必须是整数,而不是“two”"},
-        BadPlateCase{"DamagedWorkbook",
-                     {"--plate", std::string(QUORBEL_FIXTURES) + "/mapping/truncated.xls",
-                      "--sheet", "名单"},
-                     std::string("truncated.xls: ") + workbookmessages::Damaged.text()},
+                     "--block 必须是整数,而不是“two”",
+                     "--block must be an integer, not \"two\""},
+        BadPlateCase{
+            "DamagedWorkbook",
+            {"--plate", std::string(QUORBEL_FIXTURES) + "/mapping/truncated.xls", "--sheet",
+             "名单"},
+            std::string("truncated.xls”: ") + workbookmessages::Damaged.in(Language::Chinese),
+            std::string("truncated.xls': ") + workbookmessages::Damaged.in(Language::English)},
         BadPlateCase{"NotAWorkbook",
                      {"--plate", std::string(QUORBEL_FIXTURES) + "/mapping/not-a-workbook.xls",
                       "--sheet", "名单"},
-                     std::string("not-a-workbook.xls: ") + workbookmessages::NotAWorkbook.text()},
-        BadPlateCase{"SheetWithoutWorkbook", {"--sheet", "96孔"}, "--sheet 需要 --map 或 --plate"},
-        BadPlateCase{"UsagePlateWithoutSheet", {"--plate", "BOOK"}, "--plate 需要 --sheet\n"},
-        BadPlateCase{
-            "UsageBlockWithoutPlate", {"--block", "2", "--number"}, "--block 需要 --plate\n"},
+                     std::string("not-a-workbook.xls”: ") +
+                         workbookmessages::NotAWorkbook.in(Language::Chinese),
+                     std::string("not-a-workbook.xls': ") +
+                         workbookmessages::NotAWorkbook.in(Language::English)},
+        BadPlateCase{"SheetWithoutWorkbook",
+                     {"--sheet", "96孔"},
+                     "--sheet 需要 --map 或 --plate",
+                     "--sheet needs --map or --plate"},
+        BadPlateCase{"UsagePlateWithoutSheet",
+                     {"--plate", "BOOK"},
+                     "--plate 需要 --sheet\n",
+                     "--plate needs --sheet\n"},
+        BadPlateCase{"UsageBlockWithoutPlate",
+                     {"--block", "2", "--number"},
+                     "--block 需要 --plate\n",
+                     "--block needs --plate\n"},
         BadPlateCase{
             "UsagePlateAndMap",
             {"--plate", "BOOK", "--sheet", "96孔", "--map", "BOOK", "--key", "a", "--value", "b"},
-            "--map 不能与 --plate 一起使用\n"}),
+            "--map 不能与 --plate 一起使用\n",
+            "--map cannot be used with --plate\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 
 #include <csignal>
@@ -70,11 +71,14 @@ Child startChild(const std::vector<std::string>& arguments, const fs::path& dire
     return {child, capture};
 }
 
-CliResult finish(const Child& child) {
-    int status = 0;
-    ::waitpid(child.pid, &status, 0);
+// Waits for the child unless it was reaped already with status reaped.
+CliResult finish(const Child& child, std::optional<int> reaped = std::nullopt) {
+    int status = reaped.value_or(0);
+    if (!reaped)
+        ::waitpid(child.pid, &status, 0);
     CliResult result;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     result.out = slurp(child.capture / "out");
     result.err = slurp(child.capture / "err");
     fs::remove_all(child.capture);
@@ -91,15 +95,48 @@ const Environment& chineseEnvironment() {
 
 CliResult runQuorbelCli(const std::vector<std::string>& arguments, const fs::path& directory,
                         const std::string& input, const Environment& environment) {
-    const Child child = startChild(arguments, directory, input, environment);
-    int status = 0;
-    ::waitpid(child.pid, &status, 0);
-    CliResult result;
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = slurp(child.capture / "out");
-    result.err = slurp(child.capture / "err");
-    fs::remove_all(child.capture);
-    return result;
+    return finish(startChild(arguments, directory, input, environment));
+}
+
+const std::vector<RunLanguage>& bothLanguages() {
+    static const std::vector<RunLanguage> languages{{"C", {{"LC_ALL", "C"}}, false},
+                                                    {"zh_CN", {{"LANG", "zh_CN.UTF-8"}}, true}};
+    return languages;
+}
+
+const RunLanguage& englishRun() {
+    return bothLanguages()[0];
+}
+
+const RunLanguage& chineseRun() {
+    return bothLanguages()[1];
+}
+
+bool hasChineseWords(std::string text, const std::vector<std::string>& echoed) {
+    for (const std::string& word : echoed) {
+        for (std::size_t at; !word.empty() && (at = text.find(word)) != std::string::npos;)
+            text.erase(at, word.size());
+    }
+    // Quoted values are data, whatever their language.
+    for (const auto& [open, close] :
+         {std::pair<std::string, std::string>{"\"", "\""}, {"'", "'"}, {"\u201c", "\u201d"}}) {
+        for (std::size_t at; (at = text.find(open)) != std::string::npos;) {
+            const std::size_t end = text.find(close, at + open.size());
+            if (end == std::string::npos)
+                break;
+            text.erase(at, end + close.size() - at);
+        }
+    }
+    // CJK ideographs and full-width punctuation: lead bytes E3 to E9 and EF BC/BD.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0xE3 && byte <= 0xE9)
+            return true;
+        if (byte == 0xEF && i + 1 < text.size() &&
+            (static_cast<unsigned char>(text[i + 1]) & 0xFE) == 0xBC)
+            return true;
+    }
+    return false;
 }
 
 CliResult runQuorbelCliInto(const std::vector<std::string>& arguments, const fs::path& directory,
@@ -153,6 +190,57 @@ bool killQuorbelCliWhen(const std::vector<std::string>& arguments, const fs::pat
     }
     fs::remove_all(child.capture);
     return killed;
+}
+
+std::string expectedRows(const std::string& out, const std::string& mark) {
+    std::string marked;
+    std::size_t begin = 0;
+    while (begin < out.size()) {
+        const std::size_t stop = out.find('\n', begin);
+        const std::string line = out.substr(begin, stop - begin);
+        const std::size_t word = line.rfind('\t') + 1;
+        marked += line.substr(0, word) + mark + line.substr(word) + "\n";
+        begin = stop == std::string::npos ? out.size() : stop + 1;
+    }
+    return marked;
+}
+
+namespace {
+
+// Whether the process still catches signal: a handler set with SA_RESETHAND
+// is gone once the signal was delivered.
+bool catches(pid_t pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("SigCgt:"))
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0;
+    return false;
+}
+
+} // namespace
+
+CliResult signalQuorbelCliWhen(const std::vector<std::string>& arguments, const fs::path& directory,
+                               const std::string& input, const Environment& environment,
+                               const std::vector<int>& signals,
+                               const std::function<bool()>& ready) {
+    const Child child = startChild(arguments, directory, input, environment);
+    int status = 0;
+    while (::waitpid(child.pid, &status, WNOHANG) == 0) {
+        if (ready()) {
+            for (std::size_t i = 0; i < signals.size(); ++i) {
+                // A signal sent before the one before it was taken would
+                // arrive as one with it.
+                for (int wait = 0; i > 0 && wait < 20000 && catches(child.pid, signals[i - 1]);
+                     ++wait)
+                    ::usleep(100);
+                ::kill(child.pid, signals[i]);
+            }
+            return finish(child);
+        }
+        ::usleep(100);
+    }
+    return finish(child, status); // it ended before it was ready
 }
 
 std::vector<std::string> listDirectory(const fs::path& directory) {

@@ -10,7 +10,8 @@
 namespace quorbel::test {
 
 struct CliResult {
-    int status = -1;
+    int status = -1; // -1 when a signal ended the program
+    int signal = 0;  // the signal that ended it, if one did
     std::string out;
     std::string err;
 };
@@ -21,6 +22,22 @@ using Environment = std::vector<std::pair<std::string, std::string>>;
 
 // Plain number formats (C.UTF-8) and Chinese words, unless a test says otherwise.
 const Environment& chineseEnvironment();
+
+// The two settings the tables of cases run under: LC_ALL=C, as scripts set
+// it, and a Chinese desktop's locale.
+struct RunLanguage {
+    const char* name;
+    Environment environment;
+    bool chinese;
+};
+const std::vector<RunLanguage>& bothLanguages();
+const RunLanguage& englishRun();
+const RunLanguage& chineseRun();
+
+// Whether text holds a Chinese character outside quoted values ("...", '...',
+// “...”) and outside the given words (arguments that may be echoed): what
+// tells a message in English from one left in Chinese.
+bool hasChineseWords(std::string text, const std::vector<std::string>& echoed = {});
 
 // Runs the built quorbel-cli in a working directory with the given bytes on
 // its standard input, and collects what it printed.
@@ -47,6 +64,16 @@ CliResult runQuorbelCliIntoShortReader(const std::vector<std::string>& arguments
 bool killQuorbelCliWhen(const std::vector<std::string>& arguments,
                         const std::filesystem::path& workingDirectory, const std::string& input,
                         const std::function<bool()>& ready);
+
+// A run's rows as --check prints them: each word marked as expected.
+std::string expectedRows(const std::string& out, const std::string& mark = "预计:");
+
+// Starts quorbel-cli as runQuorbelCli does and, once ready() holds, sends it
+// each of signals in turn, a short pause apart; then waits for its end.
+CliResult signalQuorbelCliWhen(const std::vector<std::string>& arguments,
+                               const std::filesystem::path& workingDirectory,
+                               const std::string& input, const Environment& environment,
+                               const std::vector<int>& signals, const std::function<bool()>& ready);
 
 // The names in a directory, sorted, to see exactly which files a run left; the
 // journal's ".state" folder is left out.

@@ -45,7 +45,7 @@ TEST(CliTemplate, NamesTracesBySampleAndWellThenUndoes) {
     EXPECT_EQ(check.status, 0) << check.err;
     const CliResult run = runQuorbelCli(with({"--export", "list.xlsx"}, arguments), dir.path());
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(check.out, run.out);
+    EXPECT_EQ(check.out, expectedRows(run.out));
     EXPECT_EQ(listDirectory(dir.path()),
               (Names{"Kan_C03.ab1", "Kan_C03_2.ab1", "M13_rev_H12.ab1", "list.xlsx", "notes.txt",
                      "pUC19-F_A01.ab1", "pUC19-F_A01_2.ab1"}));
@@ -113,6 +113,28 @@ TEST(CliTemplate, FieldsShowsWhatEachFileOffers) {
     EXPECT_EQ(listDirectory(dir.path()), (Names{"photo.jpg", "t.ab1"}));
 }
 
+// --fields takes its files as every rule does: as arguments, from a list or
+// from a folder.
+TEST(CliTemplate, FieldsTakesFilesFromAListOrAFolder) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "plate");
+    dir.write("plate/t1.ab1", abifTrace("S1", "B9"));
+    dir.write("plate/t2.ab1", abifTrace("S2", "C3"));
+    dir.write("list.txt", "plate/t2.ab1\n");
+    for (const Names& arguments :
+         {Names{"--fields", "--dir", "plate", "--type", "*.ab1"},
+          Names{"--fields", "--files-from", "list.txt"}, Names{"--fields", "--files-from", "-"}}) {
+        const CliResult result = runQuorbelCli(arguments, dir.path(), "plate/t1.ab1\n");
+        EXPECT_EQ(result.status, 0) << result.err;
+        const bool both = arguments[1] == "--dir";
+        EXPECT_EQ(result.out.find("==> plate/t1.ab1 <==") != std::string::npos, both) << result.out;
+        EXPECT_NE(result.out.find(arguments[2] == "list.txt" ? "\nsample\tS2\n" : "\nsample\tS1\n"),
+                  std::string::npos)
+            << result.out;
+    }
+    EXPECT_EQ(listDirectory(dir.path() / "plate"), (Names{"t1.ab1", "t2.ab1"}));
+}
+
 struct BadTemplateCase {
     const char* name;
     Names arguments;
@@ -121,15 +143,22 @@ struct BadTemplateCase {
 
 class BadTemplate : public ::testing::TestWithParam<BadTemplateCase> {};
 
+// In English with LC_ALL=C, all in Chinese on a Chinese desktop.
 TEST_P(BadTemplate, StopsBeforeAnyFileChanges) {
-    TempDir dir;
-    dir.write("a.ab1", abifTrace("S", "A1"));
-    const CliResult result = runQuorbelCli(with(GetParam().arguments, {"a.ab1"}), dir.path(), {},
-                                           {{"LC_ALL", "C.UTF-8"}});
-    EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.out, "");
-    EXPECT_NE(result.err.find(GetParam().message), std::string::npos) << result.err;
-    EXPECT_EQ(listDirectory(dir.path()), (Names{"a.ab1"}));
+    for (const RunLanguage& language : bothLanguages()) {
+        SCOPED_TRACE(language.name);
+        TempDir dir;
+        dir.write("a.ab1", abifTrace("S", "A1"));
+        const Names arguments = with(GetParam().arguments, {"a.ab1"});
+        const CliResult result = runQuorbelCli(arguments, dir.path(), {}, language.environment);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.out, "");
+        if (!language.chinese) {
+            EXPECT_NE(result.err.find(GetParam().message), std::string::npos) << result.err;
+        }
+        EXPECT_EQ(hasChineseWords(result.err, arguments), language.chinese) << result.err;
+        EXPECT_EQ(listDirectory(dir.path()), (Names{"a.ab1"}));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
