@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "fields/picturefields.h"
 #include "global/pathsplit.h"
 #include "numbering/datenamer.h"
 #include "numbering/namereplacer.h"
 #include "platform/posixfilesystem.h"
-#include "preview/exifdate.h"
 #include "renamelist/renamelist.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -73,6 +74,17 @@ private:
     std::vector<std::string> paths_;
 };
 
+// The bytes this process has read through read() and pread() so far.
+std::uint64_t bytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return 0;
+}
+
 // What 按拍摄日期命名 does once its dialog closed with OK: every file's date
 // read from its EXIF block, the folder listed once, the names made.
 void BM_DateNamesCameraJpegs(benchmark::State& state) {
@@ -92,9 +104,10 @@ void BM_DateNamesCameraJpegs(benchmark::State& state) {
         if (result.names.size() != static_cast<size_t>(files))
             state.SkipWithError("a photo gave no date");
     }
-    std::size_t read = 0;
-    quorbel::readDateTaken(folder.paths().front(), &read);
-    state.counters["bytes_read_per_file"] = static_cast<double>(read);
+    // What the date rule's own reader reads of one file, counted by the kernel.
+    const std::uint64_t before = bytesReadSoFar();
+    quorbel::readPictureDateTaken(folder.paths().front());
+    state.counters["bytes_read_per_file"] = static_cast<double>(bytesReadSoFar() - before);
     state.counters["file_size"] = static_cast<double>(CameraFolder::fileSize);
 }
 BENCHMARK(BM_DateNamesCameraJpegs)->Arg(1000)->Unit(benchmark::kMillisecond);

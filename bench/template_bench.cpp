@@ -28,9 +28,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string fixture(const char* name) {
-    std::ifstream in(std::string(QUORBEL_FIXTURES) + "/" + name, std::ios::binary);
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string fixture(const char* name) {
+    return fileBytes(std::string(QUORBEL_FIXTURES) + "/" + name);
 }
 
 // Writes bytes with every all-zero block of 4 KiB left as a hole, and makes
@@ -130,6 +134,20 @@ void BM_TemplateCameraJpegs(benchmark::State& state) {
     nameFolder(state, folder, "{taken:%Y%m%d_%H%M%S}_{model}");
 }
 BENCHMARK(BM_TemplateCameraJpegs)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Camera JPEGs whose EXIF blocks, maker notes included, are real cameras'
+// (a Canon EOS-1D Mark III's and a Nikon D70's, taken in turn), each made 8 MB
+// long: the maker note is most of exiv2's work on such a file, and these two
+// fields never need it.
+void BM_TemplateMakerNoteJpegs(benchmark::State& state) {
+    const std::string photos = std::string(QUORBEL_SHARED_FIXTURES) + "/photo/";
+    const std::string canon = fileBytes(photos + "Canon1DmkIII.jpg");
+    const std::string nikon = fileBytes(photos + "NikonD70.jpg");
+    const Folder folder(static_cast<int>(state.range(0)), ".jpg", 8u << 20,
+                        [&](int i) { return i % 2 == 0 ? canon : nikon; });
+    nameFolder(state, folder, "{taken}_{model}");
+}
+BENCHMARK(BM_TemplateMakerNoteJpegs)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Songs of four minutes at 128 kbit/s: the tagged fixture and a sparse tail.
 void BM_TemplateMp3s(benchmark::State& state) {

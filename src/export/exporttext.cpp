@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "export/exporttext.h"
 
+#include "global/utf8encode.h"
+
 #include <cstdint>
 
 namespace quorbel {
@@ -8,45 +10,13 @@ namespace {
 
 constexpr std::string_view replacementCharacter = "\xEF\xBF\xBD";
 
-// Length of the valid UTF-8 sequence at text[at], or 0 when the byte there
-// does not start one (overlong forms, surrogates and values past U+10FFFF
-// included).
-size_t sequenceLength(std::string_view text, size_t at) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    if (lead < 0x80)
-        return 1;
-    size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size() || byte(at + 1) < low || byte(at + 1) > high)
-        return 0;
-    for (size_t i = 2; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80)
-            return 0;
-    }
-    return length;
-}
-
 } // namespace
 
 bool needsCleaning(std::string_view cell) {
     for (size_t at = 0; at < cell.size();) {
         if (cell[at] == '\r')
             return true;
-        const size_t length = sequenceLength(cell, at);
+        const size_t length = utf8SequenceLength(cell, at);
         if (length == 0)
             return true;
         at += length;
@@ -62,7 +32,7 @@ ExportText exportText(std::string_view cell) {
             ++at;
             continue;
         }
-        const size_t length = sequenceLength(cell, at);
+        const size_t length = utf8SequenceLength(cell, at);
         if (length == 0) {
             result.text += replacementCharacter;
             result.replaced = true;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fields/audiofields.h"
 
+#include "fields/readguarded.h"
+
 #include <fileref.h>
 #include <tag.h>
 #include <tbytevectorstream.h>
@@ -57,17 +59,6 @@ void addFields(const TagLib::FileRef& file, const FieldRequest& request, FieldMa
     };
     addText(fields, "albumartist", first("ALBUMARTIST"));
     addNumber(fields, "disc", leadingNumber(first("DISCNUMBER")));
-}
-
-template <typename Read> void readGuarded(Read read, FieldMap& fields) {
-    FieldMap found;
-    try {
-        read(found);
-    } catch (const std::exception&) {
-        return;
-    }
-    for (auto& [name, value] : found)
-        fields.insert_or_assign(name, std::move(value));
 }
 
 } // namespace

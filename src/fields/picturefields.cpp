@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fields/picturefields.h"
 
+#include "fields/exifsegment.h"
+#include "fields/readguarded.h"
+
 #include <exiv2/exiv2.hpp>
 #include <exiv2/webpimage.hpp>
 
@@ -160,9 +163,13 @@ template <typename Data> void addEveryKey(const Data& data, FieldMap& fields) {
 
 template <typename Data, typename Key>
 void addKey(const Data& data, const std::string& name, FieldMap& fields) {
-    const auto found = data.findKey(Key(name));
-    if (found != data.end() && found->count() > 0)
-        addText(fields, name.c_str(), found->toString());
+    try {
+        const auto found = data.findKey(Key(name));
+        if (found != data.end() && found->count() > 0)
+            addText(fields, name.c_str(), found->toString());
+    } catch (const Exiv2::AnyError&) {
+        // A key exiv2 does not know is a field this file lacks.
+    }
 }
 
 void addKeys(Exiv2::Image& image, const FieldRequest& request, FieldMap& fields) {
@@ -173,16 +180,12 @@ void addKeys(Exiv2::Image& image, const FieldRequest& request, FieldMap& fields)
         return;
     }
     for (const std::string& key : request.keys) {
-        try {
-            if (key.starts_with("Exif."))
-                addKey<Exiv2::ExifData, Exiv2::ExifKey>(image.exifData(), key, fields);
-            else if (key.starts_with("Iptc."))
-                addKey<Exiv2::IptcData, Exiv2::IptcKey>(image.iptcData(), key, fields);
-            else if (key.starts_with("Xmp."))
-                addKey<Exiv2::XmpData, Exiv2::XmpKey>(image.xmpData(), key, fields);
-        } catch (const Exiv2::AnyError&) {
-            // A key exiv2 does not know is a field this file lacks.
-        }
+        if (key.starts_with("Exif."))
+            addKey<Exiv2::ExifData, Exiv2::ExifKey>(image.exifData(), key, fields);
+        else if (key.starts_with("Iptc."))
+            addKey<Exiv2::IptcData, Exiv2::IptcKey>(image.iptcData(), key, fields);
+        else if (key.starts_with("Xmp."))
+            addKey<Exiv2::XmpData, Exiv2::XmpKey>(image.xmpData(), key, fields);
     }
 }
 
@@ -201,49 +204,100 @@ bool isPicture(int imageType) {
     return std::find(pictures.begin(), pictures.end(), imageType) != pictures.end();
 }
 
+void addExifFields(const Exiv2::ExifData& exif, const FieldRequest& request, FieldMap& fields) {
+    if (request.wants("taken"))
+        addTaken(exif, fields);
+    addCamera(exif, request, fields);
+}
+
 void addFields(Exiv2::Image& image, const FieldRequest& request, FieldMap& fields) {
     if (!isPicture(image.imageType()))
         return;
     image.readMetadata();
     const Exiv2::ExifData& exif = image.exifData();
-    if (request.wants("taken"))
-        addTaken(exif, fields);
-    addCamera(exif, request, fields);
+    addExifFields(exif, request, fields);
     if (request.wants("width") || request.wants("height"))
         addSize(image, exif, fields);
     addKeys(image, request, fields);
 }
 
-// exiv2 reports damage by throwing; some of its readers throw the standard
-// library's errors. Either way a damaged file offers no picture fields.
-template <typename Open>
-void readGuarded(Open open, const FieldRequest& request, FieldMap& fields) {
+// The same from a JPEG's EXIF block without its maker note: the fields and
+// keys that the maker note never answers.
+void addStandardFields(const std::string& block, const FieldRequest& request, FieldMap& fields) {
     setUpExiv2();
-    FieldMap read;
-    try {
-        auto image = open();
-        if (image.get() == nullptr)
-            return;
-        addFields(*image, request, read);
-    } catch (const Exiv2::AnyError&) {
-        return;
-    } catch (const std::exception&) {
-        return;
+    Exiv2::ExifData exif;
+    Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte*>(block.data()),
+                              static_cast<std::uint32_t>(block.size()));
+    addExifFields(exif, request, fields);
+    for (const std::string& key : request.keys)
+        if (key.starts_with("Exif."))
+            addKey<Exiv2::ExifData, Exiv2::ExifKey>(exif, key, fields);
+}
+
+// The picture fields that come from a JPEG's EXIF directories alone (lens
+// and iso may come from a maker note; width and height from the picture).
+constexpr std::array standardNames{"taken", "make", "model", "fnumber", "exposure", "focal"};
+constexpr std::array pictureNames{"taken",   "make",     "model", "lens",  "iso",
+                                  "fnumber", "exposure", "focal", "width", "height"};
+// The groups of exiv2's EXIF keys that are directories of the standard.
+constexpr std::array standardGroups{"Exif.Image.", "Exif.Photo.", "Exif.GPSInfo.", "Exif.Iop."};
+
+bool isStandardKey(const std::string& key) {
+    if (key == "Exif.Photo.MakerNote" || key.find(".0x") != std::string::npos)
+        return false;
+    return std::any_of(standardGroups.begin(), standardGroups.end(),
+                       [&](const char* group) { return key.starts_with(group); });
+}
+
+// Whether the request can be answered without the maker note (the other
+// readers' names and keys, "sample" or "abif.TUBE1", are none of its business).
+bool answeredWithoutMakerNote(const FieldRequest& request) {
+    if (request.everyName || request.everyKey)
+        return false;
+    for (const std::string& name : request.names) {
+        const auto is = [&](const char* known) { return name == known; };
+        if (std::any_of(pictureNames.begin(), pictureNames.end(), is) &&
+            std::none_of(standardNames.begin(), standardNames.end(), is))
+            return false;
     }
-    for (auto& [name, value] : read)
-        fields.insert_or_assign(name, std::move(value));
+    return std::all_of(request.keys.begin(), request.keys.end(), [](const std::string& key) {
+        const bool picture =
+            key.starts_with("Exif.") || key.starts_with("Iptc.") || key.starts_with("Xmp.");
+        return !picture || isStandardKey(key);
+    });
 }
 
 } // namespace
 
 void readPictureFields(const std::string& path, const FieldRequest& request, FieldMap& fields) {
-    readGuarded([&] { return Exiv2::ImageFactory::open(path, false); }, request, fields);
+    if (answeredWithoutMakerNote(request)) {
+        // exiv2 decodes a camera's whole maker note, most of the work on such
+        // a file, for any field; these fields never need it.
+        if (std::optional<std::string> block = readJpegExifBlock(path)) {
+            withoutMakerNote(*block);
+            readGuarded([&](FieldMap& read) { addStandardFields(*block, request, read); }, fields);
+            return;
+        }
+    }
+    readGuarded(
+        [&](FieldMap& read) {
+            setUpExiv2();
+            if (auto image = Exiv2::ImageFactory::open(path, false); image.get() != nullptr)
+                addFields(*image, request, read);
+        },
+        fields);
 }
 
 void pictureFieldsFromBytes(const unsigned char* data, std::size_t size,
                             const FieldRequest& request, FieldMap& fields) {
-    readGuarded([&] { return Exiv2::ImageFactory::open(data, static_cast<long>(size)); }, request,
-                fields);
+    readGuarded(
+        [&](FieldMap& read) {
+            setUpExiv2();
+            auto image = Exiv2::ImageFactory::open(data, static_cast<long>(size));
+            if (image.get() != nullptr)
+                addFields(*image, request, read);
+        },
+        fields);
 }
 
 std::optional<TakenTime> readPictureDateTaken(const std::string& path) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "global/collation.h"
 
+#include "global/utf8encode.h"
+
 #include <algorithm>
 #include <numeric>
 #include <stdexcept>
@@ -15,23 +17,11 @@ namespace {
 // them apart.
 constexpr wchar_t strayByte = 0xDC00;
 
-size_t sequenceLength(unsigned char lead) {
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 0;
-}
-
 // Decodes one character at text[pos]; advances pos past it.
 wchar_t decodeOne(std::string_view text, size_t& pos) {
     const auto lead = static_cast<unsigned char>(text[pos]);
-    const size_t length = sequenceLength(lead);
-    if (length == 0 || pos + length > text.size()) {
+    const size_t length = utf8SequenceLength(text, pos);
+    if (length == 0) {
         ++pos;
         return strayByte + lead;
     }
@@ -40,14 +30,8 @@ wchar_t decodeOne(std::string_view text, size_t& pos) {
         return lead;
     }
     char32_t code = lead & (0x7F >> length);
-    for (size_t i = 1; i < length; ++i) {
-        const auto trail = static_cast<unsigned char>(text[pos + i]);
-        if ((trail & 0xC0) != 0x80) {
-            ++pos;
-            return strayByte + lead;
-        }
-        code = (code << 6) | (trail & 0x3F);
-    }
+    for (size_t i = 1; i < length; ++i)
+        code = (code << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3F);
     pos += length;
     return static_cast<wchar_t>(code);
 }

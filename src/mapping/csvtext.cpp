@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mapping/csvtext.h"
 
+#include "global/utf8encode.h"
+
 #include <iconv.h>
 
 #include <array>
@@ -9,35 +11,15 @@
 namespace quorbel {
 namespace {
 
+// Valid UTF-8 without the control bytes no text file holds: GBK text passes a
+// looser check more often.
 bool validUtf8Text(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x80) {
-            if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != '\f')
-                return false;
-            ++i;
-            continue;
-        }
-        const size_t length = byte >= 0xF0 && byte < 0xF5 ? 4
-                              : byte >= 0xE0              ? 3
-                              : byte >= 0xC2              ? 2
-                                                          : 0;
-        if (length == 0 || i + length > text.size())
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != '\f')
             return false;
-        // No overlong forms, surrogates or code points beyond U+10FFFF: GBK text
-        // passes a looser check more often.
-        const auto second = static_cast<unsigned char>(text[i + 1]);
-        if ((byte == 0xE0 && second < 0xA0) || (byte == 0xED && second >= 0xA0) ||
-            (byte == 0xF0 && second < 0x90) || (byte == 0xF4 && second >= 0x90))
-            return false;
-        for (size_t k = 1; k < length; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-                return false;
-        }
-        i += length;
     }
-    return true;
+    return isValidUtf8(text);
 }
 
 // glibc's iconv, strict: any byte sequence the encoding does not define fails.

@@ -28,24 +28,14 @@ const std::optional<TakenTime>& DateNamer::takenAt(int row) {
 }
 
 DateNames DateNamer::names(const DatePattern& pattern, int lastRow) {
-    DateNames result;
-    NamePass pass(folders_);
-    lastRow = std::min(lastRow, list_.RowCount() - 1);
-    for (int row = 1; row <= lastRow; ++row) {
-        const std::string& oldName = list_.getCell(RenameList::OldName, row);
-        const std::string& extension = list_.getCell(RenameList::Extension, row);
-        if (oldName.empty() && extension.empty())
-            continue; // a row naming no file
-        const std::optional<TakenTime>& taken = takenAt(row);
-        if (!taken) {
-            ++result.withoutDate;
-            continue;
-        }
-        std::string name = pass.nameFor(list_.getCell(RenameList::Directory, row), oldName,
-                                        pattern.format(*taken), extension);
-        result.names.push_back({row, std::move(name)});
-    }
-    return result;
+    NamedRows named =
+        nameFileRows(list_, folders_, lastRow, [&](int row) -> std::optional<std::string> {
+            const std::optional<TakenTime>& taken = takenAt(row);
+            if (!taken)
+                return std::nullopt;
+            return pattern.format(*taken);
+        });
+    return {std::move(named.names), named.unnamed};
 }
 
 DateNames DateNamer::names(const DatePattern& pattern) {

@@ -2,6 +2,7 @@
 #include "numbering/freenames.h"
 
 #include "platform/renamefilesystem.h"
+#include "renamelist/renamelist.h"
 
 #include <algorithm>
 
@@ -105,6 +106,28 @@ bool bearsName(std::string_view name, std::string_view base) {
     const std::string_view number = name.substr(base.size() + 1);
     return number[0] >= '1' && number[0] <= '9' && number != "1" &&
            std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+NamedRows nameFileRows(const RenameList& list, FolderNames& folders, int lastRow,
+                       const std::function<std::optional<std::string>(int row)>& base) {
+    NamedRows result;
+    NamePass pass(folders);
+    lastRow = std::min(lastRow, list.RowCount() - 1);
+    for (int row = 1; row <= lastRow; ++row) {
+        const std::string& oldName = list.getCell(RenameList::OldName, row);
+        const std::string& extension = list.getCell(RenameList::Extension, row);
+        if (oldName.empty() && extension.empty())
+            continue; // a row naming no file
+        const std::optional<std::string> plain = base(row);
+        if (!plain) {
+            ++result.unnamed;
+            continue;
+        }
+        std::string name =
+            pass.nameFor(list.getCell(RenameList::Directory, row), oldName, *plain, extension);
+        result.names.push_back({row, std::move(name)});
+    }
+    return result;
 }
 
 } // namespace quorbel

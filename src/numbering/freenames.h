@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "numbering/namegenerator.h"
+
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace quorbel {
 
@@ -59,5 +64,20 @@ private:
 
 // name is base itself, or base, "_" and a number from 2 on, as a pass writes them.
 bool bearsName(std::string_view name, std::string_view base);
+
+class RenameList;
+
+// The rows a rule named, and how many file rows it could not name.
+struct NamedRows {
+    std::vector<NumberedName> names; // in row order
+    int unnamed = 0;
+};
+
+// One naming pass over the file rows 1 to lastRow (clamped to the list), as
+// the date and template rules make it: base gives a row's name before any
+// number, or nothing when its file lacks what the rule needs (counted in
+// unnamed); rows naming no file are passed over.
+NamedRows nameFileRows(const RenameList& list, FolderNames& folders, int lastRow,
+                       const std::function<std::optional<std::string>(int row)>& base);
 
 } // namespace quorbel

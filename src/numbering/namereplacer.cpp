@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "numbering/namereplacer.h"
 
+#include "global/utf8encode.h"
+
 #include "global/coretext.h"
 
 #include "renamelist/renamelist.h"
@@ -30,44 +32,6 @@ PCRE2_SPTR units(std::string_view text) {
 
 bool isContinuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
-}
-
-// Length of the valid UTF-8 character at the start of text, 0 when there is none.
-std::size_t characterLength(std::string_view text) {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t length = 0;
-    char32_t value = 0;
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        length = 2, value = lead & 0x1F;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-        length = 3, value = lead & 0x0F;
-    else if (lead >= 0xF0 && lead <= 0xF4)
-        length = 4, value = lead & 0x07;
-    else
-        return 0;
-    if (text.size() < length)
-        return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (!isContinuation(byte))
-            return 0;
-        value = value << 6 | (byte & 0x3F);
-    }
-    const bool overlong = (length == 3 && value < 0x800) || (length == 4 && value < 0x10000);
-    const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
-    return overlong || surrogate || value > 0x10FFFF ? 0 : length;
-}
-
-bool isUtf8(std::string_view text) {
-    while (!text.empty()) {
-        const std::size_t length = characterLength(text);
-        if (length == 0)
-            return false;
-        text.remove_prefix(length);
-    }
-    return true;
 }
 
 // "第 n 个字符处" for a byte offset into a UTF-8 text; "末尾" past its end.
@@ -219,10 +183,10 @@ struct NameReplacer::Compiled {
 NameReplacer::NameReplacer(const ReplaceRule& rule) : compiled_(std::make_unique<Compiled>()) {
     if (rule.find.empty())
         throw ReplaceRuleError(CoreText{"查找内容不能为空", "Find cannot be empty"}.text());
-    if (!isUtf8(rule.find))
+    if (!isValidUtf8(rule.find))
         throw ReplaceRuleError(
             CoreText{"查找内容不是有效的 UTF-8 文本", "Find is not valid UTF-8 text"}.text());
-    if (!isUtf8(rule.replacement))
+    if (!isValidUtf8(rule.replacement))
         throw ReplaceRuleError(
             CoreText{"替换内容不是有效的 UTF-8 文本", "The replacement is not valid UTF-8 text"}
                 .text());

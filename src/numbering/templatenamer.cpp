@@ -61,29 +61,14 @@ FieldMap TemplateNamer::valuesOf(int row, const NameTemplate& nameTemplate) {
 
 TemplateNames TemplateNamer::names(const NameTemplate& nameTemplate, const TemplateCounter& counter,
                                    int lastRow) {
-    TemplateNames result;
-    NamePass pass(folders_);
-    lastRow = std::min(lastRow, list_.RowCount() - 1);
-    for (int row = 1; row <= lastRow; ++row) {
-        const std::string& oldName = list_.getCell(RenameList::OldName, row);
-        const std::string& extension = list_.getCell(RenameList::Extension, row);
-        if (oldName.empty() && extension.empty())
-            continue; // a row naming no file
+    NamedRows named = nameFileRows(list_, folders_, lastRow, [&](int row) {
         // Unsigned arithmetic wraps as the numbering's counter does.
         const auto value = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter.start) +
                                                      static_cast<std::uint32_t>(row - 1) *
                                                          static_cast<std::uint32_t>(counter.step));
-        const std::optional<std::string> base =
-            nameTemplate.expand(valuesOf(row, nameTemplate), value);
-        if (!base) {
-            ++result.withoutValue;
-            continue;
-        }
-        std::string name =
-            pass.nameFor(list_.getCell(RenameList::Directory, row), oldName, *base, extension);
-        result.names.push_back({row, std::move(name)});
-    }
-    return result;
+        return nameTemplate.expand(valuesOf(row, nameTemplate), value);
+    });
+    return {std::move(named.names), named.unnamed};
 }
 
 TemplateNames TemplateNamer::names(const NameTemplate& nameTemplate,

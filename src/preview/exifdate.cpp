@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "preview/exifdate.h"
 
-#include "preview/exifblock.h"
-
 #include <array>
 #include <string_view>
 
@@ -38,31 +36,6 @@ bool exists(const TakenTime& t) {
            t.day <= daysIn(t.year, t.month) && t.hour <= 23 && t.minute <= 59 && t.second <= 60;
 }
 
-// The text of an ASCII entry, up to its terminating NUL.
-std::string_view entryText(const ExifEntry& entry) {
-    if (entry.data == nullptr || entry.format != EXIF_FORMAT_ASCII)
-        return {};
-    const std::string_view bytes(reinterpret_cast<const char*>(entry.data), entry.size);
-    return bytes.substr(0, bytes.find('\0'));
-}
-
-std::optional<TakenTime> tagDate(ExifData& data, ExifIfd ifd, ExifTag tag) {
-    const ExifEntry* entry = exif_content_get_entry(data.ifd[ifd], tag);
-    if (entry == nullptr)
-        return std::nullopt;
-    return readExifDateTime(entryText(*entry));
-}
-
-std::optional<TakenTime> dateOf(const ExifDataPtr& data) {
-    if (!data)
-        return std::nullopt;
-    if (auto taken = tagDate(*data, EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_ORIGINAL))
-        return taken;
-    if (auto taken = tagDate(*data, EXIF_IFD_EXIF, EXIF_TAG_DATE_TIME_DIGITIZED))
-        return taken;
-    return tagDate(*data, EXIF_IFD_0, EXIF_TAG_DATE_TIME);
-}
-
 } // namespace
 
 std::optional<TakenTime> readExifDateTime(std::string_view text) {
@@ -79,14 +52,6 @@ std::optional<TakenTime> readExifDateTime(std::string_view text) {
         return std::nullopt;
     const TakenTime taken{*year, *month, *day, *hour, *minute, *second};
     return exists(taken) ? std::optional(taken) : std::nullopt;
-}
-
-std::optional<TakenTime> readDateTaken(const std::string& path, std::size_t* bytesRead) {
-    return dateOf(loadExifBlock(path, bytesRead));
-}
-
-std::optional<TakenTime> dateTakenFromBytes(const unsigned char* data, std::size_t size) {
-    return dateOf(loadExifBlock(data, size));
 }
 
 } // namespace quorbel

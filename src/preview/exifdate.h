@@ -25,14 +25,4 @@ struct TakenTime {
 // date.
 std::optional<TakenTime> readExifDateTime(std::string_view text);
 
-// The date a photograph was taken, from the EXIF block at the head of its
-// file: DateTimeOriginal, else DateTimeDigitized, else DateTime; a tag that
-// is missing or holds no valid date passes to the next. A file without the
-// block, and a damaged block, give no date. Only the block is read, never
-// the picture; bytesRead, when given, is told how many bytes were.
-std::optional<TakenTime> readDateTaken(const std::string& path, std::size_t* bytesRead = nullptr);
-
-// The same from the first bytes of a file held in memory.
-std::optional<TakenTime> dateTakenFromBytes(const unsigned char* data, std::size_t size);
-
 } // namespace quorbel

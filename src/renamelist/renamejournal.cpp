@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "renamelist/renamejournal.h"
 
+#include "global/utf8encode.h"
+
 #include "global/coretext.h"
 
 #include <charconv>
@@ -13,38 +15,6 @@ constexpr std::string_view magic = "quorbel-journal 3";
 // Written before line numbers went into the CRC; still read.
 constexpr std::string_view magicVersion2 = "quorbel-journal 2";
 constexpr char hexDigits[] = "0123456789abcdef";
-
-bool isContinuation(unsigned char c) {
-    return (c & 0xC0) == 0x80;
-}
-
-// Length of the valid UTF-8 sequence starting at i, or 0. Overlong forms,
-// surrogates and code points past U+10FFFF are not valid.
-std::size_t utf8Length(std::string_view text, std::size_t i) {
-    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
-    const unsigned char lead = at(0);
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF)
-        length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else
-        return 0;
-    if (i + length > text.size() || at(1) < low || at(1) > high)
-        return 0;
-    for (std::size_t k = 2; k < length; ++k) {
-        if (!isContinuation(at(k)))
-            return 0;
-    }
-    return length;
-}
 
 bool needsEscape(unsigned char c) {
     return c < 0x20 || c == 0x7F || c == '\\';
@@ -231,7 +201,8 @@ std::string escapeJournalPath(std::string_view path) {
     out.reserve(path.size());
     for (std::size_t i = 0; i < path.size();) {
         const auto c = static_cast<unsigned char>(path[i]);
-        const std::size_t length = c < 0x80 ? (needsEscape(c) ? 0 : 1) : utf8Length(path, i);
+        const std::size_t length =
+            c < 0x80 ? (needsEscape(c) ? 0 : 1) : utf8SequenceLength(path, i);
         if (length == 0) {
             out += "\\x";
             out += hexDigits[c >> 4];
@@ -261,7 +232,8 @@ std::optional<std::string> unescapeJournalPath(std::string_view text) {
             i += 4;
             continue;
         }
-        const std::size_t length = c < 0x80 ? (needsEscape(c) ? 0 : 1) : utf8Length(text, i);
+        const std::size_t length =
+            c < 0x80 ? (needsEscape(c) ? 0 : 1) : utf8SequenceLength(text, i);
         if (length == 0)
             return std::nullopt;
         out.append(text, i, length);

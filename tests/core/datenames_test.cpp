@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "fields/picturefields.h"
 #include "numbering/datenamer.h"
 #include "numbering/datepattern.h"
 #include "platform/posixfilesystem.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -98,7 +100,7 @@ const FixtureCase fixtureCases[] = {
 class DateTakenFixture : public ::testing::TestWithParam<FixtureCase> {};
 
 TEST_P(DateTakenFixture, OriginalThenDigitizedThenDateTime) {
-    EXPECT_EQ(readDateTaken((fixtures / GetParam().file).string()), GetParam().expected);
+    EXPECT_EQ(readPictureDateTaken((fixtures / GetParam().file).string()), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DateTakenFixture, ::testing::ValuesIn(fixtureCases),
@@ -113,13 +115,33 @@ TEST(DateTaken, EveryCutOfTheHeadGivesNoDateOrOneOfTheFilesOwn) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const TakenTime original{2025, 7, 14, 9, 30, 5};
     const std::vector<TakenTime> own{original, {2025, 7, 14, 9, 31, 0}, {2025, 7, 20, 18, 0, 0}};
+    FieldRequest takenOnly;
+    takenOnly.everyName = false;
+    takenOnly.names = {"taken"};
+    const auto takenOf = [&](std::size_t size) -> std::optional<TakenTime> {
+        FieldMap fields;
+        pictureFieldsFromBytes(data, size, takenOnly, fields);
+        const auto found = fields.find("taken");
+        return found == fields.end() ? std::nullopt : found->second.time;
+    };
     for (std::size_t size = 0; size <= bytes.size(); ++size) {
-        const std::optional<TakenTime> taken = dateTakenFromBytes(data, size);
+        const std::optional<TakenTime> taken = takenOf(size);
         if (taken) {
             EXPECT_NE(std::find(own.begin(), own.end(), *taken), own.end()) << size;
         }
     }
-    EXPECT_EQ(dateTakenFromBytes(data, bytes.size()), original);
+    EXPECT_EQ(takenOf(bytes.size()), original);
+}
+
+// The bytes this process has read through read() and pread() so far.
+std::uint64_t bytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return 0;
 }
 
 // A camera JPEG is megabytes of picture behind a block of a few kilobytes; the
@@ -130,8 +152,9 @@ TEST(DateTaken, ReadsTheBlockNeverThePicture) {
     std::string bytes((std::istreambuf_iterator<char>(in)), {});
     bytes.append(4 << 20, '\x55');
     dir.write("big.jpg", bytes);
-    std::size_t read = 0;
-    EXPECT_EQ(readDateTaken(dir.prefix() + "big.jpg", &read), (TakenTime{2025, 7, 14, 9, 30, 5}));
+    const std::uint64_t before = bytesReadSoFar();
+    EXPECT_EQ(readPictureDateTaken(dir.prefix() + "big.jpg"), (TakenTime{2025, 7, 14, 9, 30, 5}));
+    const std::uint64_t read = bytesReadSoFar() - before;
     EXPECT_GT(read, 0u);
     EXPECT_LE(read, 8192u);
 }

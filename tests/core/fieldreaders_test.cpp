@@ -143,6 +143,58 @@ TEST(PictureFields, TheDateRuleReadsRawAndTiffToo) {
     EXPECT_EQ(readPictureDateTaken((dates / "no-exif.jpg").string()), std::nullopt);
 }
 
+// The JPEGs at hand, cameras' maker notes among them.
+std::vector<fs::path> jpegsAtHand() {
+    std::vector<fs::path> jpegs{fixtures / "photo.jpg", fixtures / "truncated.jpg"};
+    for (const fs::path& folder :
+         {fs::path(QUORBEL_FIXTURES) / "datenames", fs::path(QUORBEL_SHARED_FIXTURES) / "photo"})
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            if (entry.path().extension() == ".jpg")
+                jpegs.push_back(entry.path());
+    return jpegs;
+}
+
+// A template's picture fields that no maker note answers are read from the
+// EXIF directories alone, without decoding the maker note: they equal what
+// exiv2 gives from the whole file, on every JPEG at hand.
+TEST(PictureFields, WithoutTheMakerNoteTheFieldsAreTheSame) {
+    FieldRequest request;
+    request.everyName = false;
+    request.names = {"taken", "make", "model", "fnumber", "exposure", "focal", "sample"};
+    request.keys = {"Exif.Photo.ExposureProgram", "Exif.Image.Orientation",
+                    "Exif.GPSInfo.GPSLatitude", "Exif.Photo.FNumber", "Exif.Image.0x9999"};
+    int cameras = 0;
+    for (const fs::path& jpeg : jpegsAtHand()) {
+        SCOPED_TRACE(jpeg.string());
+        FieldMap light;
+        readPictureFields(jpeg.string(), request, light);
+        const std::string bytes = bytesOf(jpeg);
+        FieldMap whole;
+        pictureFieldsFromBytes(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                               request, whole);
+        EXPECT_EQ(light, whole);
+        cameras += light.contains("model") && light.contains("Exif.Photo.ExposureProgram");
+    }
+    EXPECT_GE(cameras, 2);
+}
+
+// A template naming a key of a camera's maker note still finds it: such a
+// request reads the whole block.
+TEST(PictureFields, AMakerNoteKeyIsStillRead) {
+    const fs::path photos = fs::path(QUORBEL_SHARED_FIXTURES) / "photo";
+    for (const auto& [file, key] : {std::pair{"Canon1DmkIII.jpg", "Exif.Canon.ModelID"},
+                                    std::pair{"NikonD70.jpg", "Exif.Nikon3.Quality"}}) {
+        FieldRequest request;
+        request.everyName = false;
+        request.names = {"model"};
+        request.keys = {key};
+        FieldMap fields;
+        readPictureFields((photos / file).string(), request, fields);
+        EXPECT_TRUE(fields.contains(key)) << file;
+        EXPECT_TRUE(fields.contains("model")) << file;
+    }
+}
+
 // Every cut of a file's head is a file without some fields, never a crash or
 // a value the whole file does not hold.
 TEST(FieldReaders, EveryCutGivesNoValueOrTheWholeFilesValue) {
