@@ -61,7 +61,15 @@ public:
     void renameMakerNote() {
         if (!valid_)
             return;
-        const std::optional<std::uint32_t> exifIfd = entryValue(read32(4), 0x8769);
+        const std::uint32_t ifd0 = read32(4);
+        // IFD1 holds only the thumbnail's tags, which a light reading is never
+        // asked for: ending the chain after IFD0 spares decoding it.
+        if (ifd0 >= 8 && ifd0 <= data_.size() - 2) {
+            const std::size_t next = ifd0 + 2 + std::size_t{12} * read16(ifd0);
+            if (next + 4 <= data_.size())
+                write32(next, 0);
+        }
+        const std::optional<std::uint32_t> exifIfd = entryValue(ifd0, 0x8769);
         if (!exifIfd)
             return;
         if (const std::optional<std::size_t> entry = findEntry(*exifIfd, 0x927C))
@@ -77,6 +85,10 @@ private:
     }
     std::uint32_t read32(std::size_t at) const {
         return bigEndian_ ? read16(at) << 16 | read16(at + 2) : read16(at + 2) << 16 | read16(at);
+    }
+    void write32(std::size_t at, std::uint32_t value) {
+        write16(at + (bigEndian_ ? 0 : 2), value >> 16);
+        write16(at + (bigEndian_ ? 2 : 0), value & 0xFFFF);
     }
     void write16(std::size_t at, std::uint32_t value) {
         data_[at + (bigEndian_ ? 0 : 1)] = static_cast<char>(value >> 8);

@@ -15,7 +15,8 @@ std::optional<std::string> readJpegExifBlock(const std::string& path);
 
 // Gives the maker note's entry in the block's EXIF directory another tag, so
 // that a reader takes it as plain bytes instead of decoding the camera's own
-// directories in it. A block it cannot walk is left as it is.
+// directories in it, and ends the chain of directories after IFD0 (IFD1 holds
+// only the thumbnail's tags). A block it cannot walk is left as it is.
 void withoutMakerNote(std::string& block);
 
 } // namespace quorbel
