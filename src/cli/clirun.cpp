@@ -4,6 +4,7 @@
 #include "cli/clilocale.h"
 #include "cli/clioptions.h"
 #include "cli/cliplate.h"
+#include "cli/clirecipe.h"
 #include "cli/clitemplate.h"
 #include "cli/clitexts.h"
 #include "cli/parseerrortext.h"
@@ -549,7 +550,9 @@ void checkExport(const RenameList& list, const CliOptions& o, ExportFormat forma
     }
 }
 
-int execute(const CliOptions& o) {
+int execute(const CliOptions& o, const std::optional<Recipe>& recipe) {
+    if (recipe && !o.saveRecipe.empty())
+        return saveRecipe(o, *recipe);
     if (o.undo)
         return undoAndReport(o);
     if (o.history)
@@ -564,7 +567,7 @@ int execute(const CliOptions& o) {
     RenameList list;
     list.setLocale(environmentLocaleFormat());
     fillList(list, o);
-    const std::string status = giveNewNames(list, o);
+    const std::string status = recipe ? applyRecipe(list, *recipe) : giveNewNames(list, o);
     if (!status.empty() && !o.quiet)
         std::fprintf(stderr, "%s\n", status.c_str());
     if (o.check)
@@ -604,7 +607,7 @@ int runCli(int argc, char** argv) {
         return exitBadInput;
     }
     try {
-        return withOutputChecked(execute(options));
+        return withOutputChecked(execute(options, recipeOfLine(*app, options)));
     } catch (const UsageError& error) {
         std::fprintf(stderr, "quorbel-cli: %s\n", error.what());
         return exitBadInput;

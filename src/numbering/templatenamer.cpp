@@ -69,10 +69,12 @@ TemplateNames TemplateNamer::names(const NameTemplate& nameTemplate, const Templ
         const std::string& extension = list_.getCell(RenameList::Extension, row);
         if (oldName.empty() && extension.empty())
             continue; // a row naming no file
-        // Unsigned arithmetic wraps as the numbering's counter does.
-        const auto value = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter.start) +
-                                                     static_cast<std::uint32_t>(row - 1) *
-                                                         static_cast<std::uint32_t>(counter.step));
+        // The counter counts the rows named, so a file without a value
+        // leaves no gap. Unsigned arithmetic wraps as the numbering's does.
+        const auto named = static_cast<std::uint32_t>(result.names.size());
+        const auto value =
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(counter.start) +
+                                      named * static_cast<std::uint32_t>(counter.step));
         const std::optional<std::string> base =
             nameTemplate.expand(valuesOf(row, nameTemplate), value);
         if (!base) {
