@@ -12,3 +12,6 @@ target_sources(quorbel_core PRIVATE
 # ICU for case and pinyin, OpenCC for the Chinese variants; toml++ is read
 # header-only, inside the recipe file's reader and writer alone.
 target_link_libraries(quorbel_core PUBLIC PkgConfig::ICU PkgConfig::OPENCC)
+target_sources(quorbel_ui PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/recipedialog.cpp
+)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recipe/unicodetext.h"
 
+#include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/translit.h>
 #include <unicode/uchar.h>
@@ -34,6 +35,18 @@ std::string utf8Of(const icu::UnicodeString& text) {
     std::string out;
     text.toUTF8String(out);
     return out;
+}
+
+// ICU's word breaks, made once per thread: made anew for every name they
+// cost more than the case change itself.
+icu::BreakIterator* wordBreaks() {
+    thread_local const std::unique_ptr<icu::BreakIterator> words = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> made(
+            icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status));
+        return U_SUCCESS(status) ? std::move(made) : nullptr;
+    }();
+    return words.get();
 }
 
 // Lower case, then the first cased letter in title case.
@@ -98,7 +111,7 @@ std::string changeCase(std::string_view name, CaseMode mode) {
         text.toUpper(icu::Locale::getRoot());
         break;
     case CaseMode::Title:
-        text.toTitle(nullptr, icu::Locale::getRoot());
+        text.toTitle(wordBreaks(), icu::Locale::getRoot());
         break;
     case CaseMode::Sentence:
         text = sentenceCase(std::move(text));
