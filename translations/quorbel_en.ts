@@ -501,6 +501,10 @@
         <translation>Name by recipe</translation>
     </message>
     <message>
+        <source>最近</source>
+        <translation>Recent</translation>
+    </message>
+    <message>
         <source>换名时失败</source>
         <translation>Fail at the run</translation>
     </message>

@@ -18,6 +18,7 @@ namespace {
 
 // The last recipe is kept as its file's text, so it reads back as a file does.
 const QString lastRecipeKey = QStringLiteral("recipe/last");
+const QString recentKey = QStringLiteral("recipe/recent");
 
 Recipe lastRecipe(const QSettings& settings) {
     try {
@@ -36,7 +37,11 @@ void recipeCommand(TfrmMain& main) {
     TfrmRecipe dialog(main.renameList(), fileSystem, *services.files, &main);
     if (settings->contains(lastRecipeKey))
         dialog.setRecipe(lastRecipe(*settings));
-    if (services.dialogs->run(dialog) != QDialog::Accepted) {
+    dialog.setRecentFiles(settings->value(recentKey).toStringList());
+    const bool accepted = services.dialogs->run(dialog) == QDialog::Accepted;
+    // Files opened or saved are worth remembering however the panel closed.
+    settings->setValue(recentKey, dialog.recentFiles());
+    if (!accepted) {
         dialog.restoreNames();
         return;
     }

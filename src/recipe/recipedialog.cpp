@@ -191,7 +191,11 @@ void TfrmRecipe::buildButtons() {
     auto* down = new QPushButton(tr("下移"));
     auto* open = new QPushButton(tr("打开…"));
     auto* save = new QPushButton(tr("保存…"));
-    for (QPushButton* button : {add, remove, up, down, open, save})
+    auto* recent = new QPushButton(tr("最近"));
+    recent->setObjectName(QStringLiteral("btnRecent"));
+    recentMenu_ = new QMenu(recent);
+    recent->setMenu(recentMenu_);
+    for (QPushButton* button : {add, remove, up, down, open, save, recent})
         row->addWidget(button);
     connect(remove, &QPushButton::clicked, this, &TfrmRecipe::removeStep);
     connect(up, &QPushButton::clicked, this, [this] { moveStep(-1); });
@@ -418,9 +422,24 @@ QString TfrmRecipe::statusText() const {
     return status_;
 }
 
+void TfrmRecipe::setRecentFiles(const QStringList& paths) {
+    recent_ = paths.mid(0, 8);
+    recentMenu_->clear();
+    for (const QString& path : recent_)
+        recentMenu_->addAction(path, this, [this, path] { openRecipe(path); });
+}
+
+void TfrmRecipe::remember(const QString& path) {
+    QStringList paths = recent_;
+    paths.removeAll(path);
+    paths.prepend(path);
+    setRecentFiles(paths);
+}
+
 bool TfrmRecipe::openRecipe(const QString& path) {
     try {
         setRecipe(readRecipeFile(path.toStdString()));
+        remember(path);
         return true;
     } catch (const RecipeFileError& error) {
         problem_->setText(QString::fromUtf8(error.what()));
@@ -432,6 +451,7 @@ bool TfrmRecipe::saveRecipe(const QString& path) {
     try {
         writeRecipeFile(path.toStdString(), recipe_,
                         tr("由 Quorbel 窗口写出的换名配方").toStdString());
+        remember(path);
         return true;
     } catch (const RecipeFileError& error) {
         problem_->setText(QString::fromUtf8(error.what()));

@@ -6,6 +6,7 @@
 #include "recipe/rowfields.h"
 
 #include <QDialog>
+#include <QStringList>
 
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@ class QComboBox;
 class QFormLayout;
 class QLabel;
 class QListWidget;
+class QMenu;
 class QPushButton;
 
 namespace quorbel {
@@ -47,6 +49,9 @@ public:
     void moveStep(int by);
     bool openRecipe(const QString& path);
     bool saveRecipe(const QString& path);
+    // The files opened or saved, newest first, for the 最近 menu.
+    void setRecentFiles(const QStringList& paths);
+    const QStringList& recentFiles() const { return recent_; }
 
     // The new names as they were before the dialog opened.
     void restoreNames();
@@ -60,6 +65,7 @@ private:
     void clearSettings();
     void stepsMoved();
     void rename();
+    void remember(const QString& path);
     QString stepCaption(const RecipeStep& step) const;
 
     RenameList& list_;
@@ -69,6 +75,8 @@ private:
     Recipe recipe_;
     std::vector<std::string> typed_; // column 3 as it was, for Cancel
     QString status_;
+    QStringList recent_;
+    QMenu* recentMenu_ = nullptr;
     bool filling_ = false;
     QListWidget* steps_ = nullptr;
     QComboBox* onClash_ = nullptr;

@@ -145,10 +145,11 @@ private slots:
             QVERIFY(dialog.openRecipe(path));
             QCOMPARE(dialog.recipe(), read);
         });
-        // The last recipe comes back the next time.
-        withRecipe(QDialog::Rejected, [](TfrmRecipe& dialog) {
+        // The last recipe comes back the next time, its file among the recent.
+        withRecipe(QDialog::Rejected, [path](TfrmRecipe& dialog) {
             QCOMPARE(dialog.recipe().steps.size(), std::size_t(1));
             QCOMPARE(dialog.recipe().onClash, OnClash::Suffix);
+            QCOMPARE(dialog.recentFiles(), QStringList{path});
         });
     }
 };
