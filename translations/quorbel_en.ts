@@ -505,6 +505,10 @@
         <translation>Recent</translation>
     </message>
     <message>
+        <source>冲突的行：%1</source>
+        <translation>Rows that clash: %1</translation>
+    </message>
+    <message>
         <source>换名时失败</source>
         <translation>Fail at the run</translation>
     </message>

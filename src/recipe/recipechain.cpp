@@ -486,9 +486,9 @@ void writeRecipeNames(RenameList& list, const RecipeNames& names) {
 std::string recipeStatusText(const RecipeNames& names) {
     static constexpr CoreText named{"按配方命名 %1 个文件", "Named %1 files by recipe",
                                     "Named 1 file by recipe"};
-    static constexpr CoreText clashing{"，其中 %1 个名称冲突", ", %1 of them clash",
+    static constexpr CoreText clashing{", 其中 %1 个名称冲突", ", %1 of them clash",
                                        ", 1 of them clashes"};
-    static constexpr CoreText emptied{"，%1 个文件的名称被某步清空而保持不变",
+    static constexpr CoreText emptied{", %1 个文件的名称被某步清空而保持不变",
                                       ", %1 kept a name a step emptied",
                                       ", 1 kept a name a step emptied"};
     std::string text = named.count(names.changed);

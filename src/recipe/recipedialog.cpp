@@ -404,7 +404,7 @@ void TfrmRecipe::rename() {
         const RecipeNames names = chain.preview(list_, folders_, fields_, current);
         writeRecipeNames(list_, names);
         status_ = QString::fromStdString(recipeStatusText(names));
-        problem_->setText(status_);
+        problem_->setText(status_ + clashingRows(names));
         QStringList stages;
         for (const std::string& stage : names.stages)
             stages << fromUtf8(stage);
@@ -416,6 +416,19 @@ void TfrmRecipe::rename() {
         status_ = QString::fromUtf8(error.what());
         problem_->setText(status_);
     }
+}
+
+// The rows that will clash, by their numbers in the grid, the first few.
+QString TfrmRecipe::clashingRows(const RecipeNames& names) const {
+    QStringList rows;
+    for (std::size_t row = 1; row < names.rows.size() && rows.size() < 10; ++row)
+        if (names.rows[row].mark == RowMark::Clashes)
+            rows << QString::number(row);
+    if (rows.isEmpty())
+        return {};
+    if (names.clashes > rows.size())
+        rows << QStringLiteral("…");
+    return QLatin1Char('\n') + tr("冲突的行：%1").arg(rows.join(QStringLiteral(", ")));
 }
 
 QString TfrmRecipe::statusText() const {

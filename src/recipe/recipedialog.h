@@ -23,6 +23,7 @@ namespace quorbel {
 class FileDialogs;
 class RenameFileSystem;
 class RenameList;
+struct RecipeNames;
 
 // The recipe panel: its steps in order (added, removed, dragged or moved
 // with Ctrl+Up and Ctrl+Down, switched off by their check box), the
@@ -66,6 +67,7 @@ private:
     void stepsMoved();
     void rename();
     void remember(const QString& path);
+    QString clashingRows(const RecipeNames& names) const;
     QString stepCaption(const RecipeStep& step) const;
 
     RenameList& list_;

@@ -58,6 +58,11 @@ class RecipeDialogTest : public QObject {
             paths.push_back(folder_.filePath(QString::fromUtf8(name)).toStdString());
         main_->fillGrid(paths);
     }
+    static void typeIntoForm(TfrmRecipe& dialog, int row, const QString& text) {
+        QLineEdit* line = field(dialog, row);
+        line->selectAll();
+        QTest::keyClicks(line, text);
+    }
     static QLineEdit* field(TfrmRecipe& dialog, int row) {
         return qobject_cast<QLineEdit*>(
             dialog.settingsForm()->itemAt(row, QFormLayout::FieldRole)->widget());
@@ -130,6 +135,30 @@ private slots:
         QCOMPARE(newNames(), (QStringList{"", "手写", ""}));
         model.setData(model.index(1, RenameList::NewName), QString(), Qt::EditRole);
         QVERIFY(!list().isPinned(2));
+    }
+
+    void rowsThatWillClashAreNamed() {
+        fill();
+        withRecipe(QDialog::Accepted, [this](TfrmRecipe& dialog) {
+            dialog.addStep(StepKind::Remove); // by default the first character
+            QCOMPARE(newNames(), (QStringList{"MG 北京", "MG 上海", "otes"}));
+            dialog.addStep(StepKind::Remove); // then the blanks
+            auto* what = qobject_cast<QComboBox*>(
+                dialog.settingsForm()->itemAt(0, QFormLayout::FieldRole)->widget());
+            what->setCurrentIndex(2); // blanks
+            QCOMPARE(newNames(), (QStringList{"MG北京", "MG上海", "otes"}));
+            QVERIFY(!dialog.findChild<QLabel*>(QStringLiteral("lbProblem"))
+                         ->text()
+                         .contains(QStringLiteral("冲突的行")));
+            dialog.addStep(StepKind::Template);
+            typeIntoForm(dialog, 0, QStringLiteral("same"));
+            QCOMPARE(newNames(), (QStringList{"same", "same", "same"}));
+            QVERIFY(
+                dialog.findChild<QLabel*>(QStringLiteral("lbProblem"))
+                    ->text()
+                    .endsWith(QStringLiteral("冲突的行：2"))); // notes.txt keeps its own extension
+        });
+        QCOMPARE(main_->statusText(), QStringLiteral("按配方命名 3 个文件, 其中 1 个名称冲突"));
     }
 
     void saveAndOpenGoThroughTheFileDialogs() {
