@@ -21,6 +21,8 @@ build_packages=(
     libpcre2-dev
     # The name template's picture and audio fields.
     libexiv2-dev libtag1-dev
+    # Recipes: case and pinyin (ICU), Chinese variants (OpenCC), the recipe file (toml++).
+    libicu-dev libopencc-dev libtomlplusplus-dev
     # The manual pages are made from the programs' --help at build time.
     help2man
 )

@@ -42,6 +42,13 @@
     </message>
 </context>
 <context>
+    <name>quorbel::RenameListModel</name>
+    <message>
+        <source>手工输入的名称：配方不会覆盖它（清空即取消）</source>
+        <translation>Typed by hand: no recipe writes over it (clear the cell to let go)</translation>
+    </message>
+</context>
+<context>
     <name>quorbel::TAboutBox</name>
     <message>
         <source>关于</source>
@@ -263,6 +270,10 @@
 <context>
     <name>quorbel::TfrmMain</name>
     <message>
+        <source>按配方命名</source>
+        <translation>Name by recipe</translation>
+    </message>
+    <message>
         <source>文件</source>
         <translation>Open files</translation>
     </message>
@@ -429,6 +440,301 @@
     <message>
         <source>按模板命名</source>
         <translation>Name by template</translation>
+    </message>
+</context>
+<context>
+    <name>quorbel::TfrmRecipe</name>
+    <message>
+        <source>查找替换</source>
+        <translation>Find and replace</translation>
+    </message>
+    <message>
+        <source>模板</source>
+        <translation>Template</translation>
+    </message>
+    <message>
+        <source>拍摄日期</source>
+        <translation>Date taken</translation>
+    </message>
+    <message>
+        <source>对应表</source>
+        <translation>Mapping table</translation>
+    </message>
+    <message>
+        <source>板图</source>
+        <translation>Plate layout</translation>
+    </message>
+    <message>
+        <source>大小写</source>
+        <translation>Case</translation>
+    </message>
+    <message>
+        <source>汉字转拼音</source>
+        <translation>Chinese to pinyin</translation>
+    </message>
+    <message>
+        <source>简繁转换</source>
+        <translation>Simplified ↔ Traditional</translation>
+    </message>
+    <message>
+        <source>重音字母转 ASCII</source>
+        <translation>Accents to ASCII</translation>
+    </message>
+    <message>
+        <source>插入</source>
+        <translation>Insert</translation>
+    </message>
+    <message>
+        <source>删除字符</source>
+        <translation>Remove characters</translation>
+    </message>
+    <message>
+        <source>去掉多余空白</source>
+        <translation>Trim blanks</translation>
+    </message>
+    <message>
+        <source>数字补零</source>
+        <translation>Pad numbers</translation>
+    </message>
+    <message>
+        <source>按配方命名</source>
+        <translation>Name by recipe</translation>
+    </message>
+    <message>
+        <source>最近</source>
+        <translation>Recent</translation>
+    </message>
+    <message>
+        <source>冲突的行：%1</source>
+        <translation>Rows that clash: %1</translation>
+    </message>
+    <message>
+        <source>换名时失败</source>
+        <translation>Fail at the run</translation>
+    </message>
+    <message>
+        <source>加 _2、_3、……</source>
+        <translation>Add _2, _3, …</translation>
+    </message>
+    <message>
+        <source>名称冲突时：</source>
+        <translation>When names clash:</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>上移</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>下移</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>打开…</source>
+        <translation>Open…</translation>
+    </message>
+    <message>
+        <source>保存…</source>
+        <translation>Save…</translation>
+    </message>
+    <message>
+        <source>配方 (*.toml)</source>
+        <translation>Recipes (*.toml)</translation>
+    </message>
+    <message>
+        <source>打开配方</source>
+        <translation>Open recipe</translation>
+    </message>
+    <message>
+        <source>保存配方</source>
+        <translation>Save recipe</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>放弃</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>查找</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>替换为</source>
+        <translation>Replace with</translation>
+    </message>
+    <message>
+        <source>正则表达式</source>
+        <translation>Regular expression</translation>
+    </message>
+    <message>
+        <source>不区分大小写</source>
+        <translation>Ignore case</translation>
+    </message>
+    <message>
+        <source>起始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>步长</source>
+        <translation>Step</translation>
+    </message>
+    <message>
+        <source>计数器重新开始（folder 或字段）</source>
+        <translation>Counter starts again (folder or a field)</translation>
+    </message>
+    <message>
+        <source>格式</source>
+        <translation>Pattern</translation>
+    </message>
+    <message>
+        <source>工作簿</source>
+        <translation>Workbook</translation>
+    </message>
+    <message>
+        <source>工作表</source>
+        <translation>Sheet</translation>
+    </message>
+    <message>
+        <source>键列</source>
+        <translation>Key column</translation>
+    </message>
+    <message>
+        <source>值列</source>
+        <translation>Value column</translation>
+    </message>
+    <message>
+        <source>键取自字段</source>
+        <translation>Key from field</translation>
+    </message>
+    <message>
+        <source>第几块板</source>
+        <translation>Plate block</translation>
+    </message>
+    <message>
+        <source>孔取自字段</source>
+        <translation>Well from field</translation>
+    </message>
+    <message>
+        <source>改为</source>
+        <translation>Change to</translation>
+    </message>
+    <message>
+        <source>小写</source>
+        <translation>lower case</translation>
+    </message>
+    <message>
+        <source>大写</source>
+        <translation>UPPER CASE</translation>
+    </message>
+    <message>
+        <source>词首大写</source>
+        <translation>Title Case</translation>
+    </message>
+    <message>
+        <source>句首大写</source>
+        <translation>Sentence case</translation>
+    </message>
+    <message>
+        <source>声调</source>
+        <translation>Tones</translation>
+    </message>
+    <message>
+        <source>不带声调</source>
+        <translation>None (plain ASCII)</translation>
+    </message>
+    <message>
+        <source>声调符号</source>
+        <translation>Tone marks</translation>
+    </message>
+    <message>
+        <source>声调数字</source>
+        <translation>Tone numbers</translation>
+    </message>
+    <message>
+        <source>音节之间</source>
+        <translation>Between syllables</translation>
+    </message>
+    <message>
+        <source>音节首字母大写</source>
+        <translation>Capital at each syllable</translation>
+    </message>
+    <message>
+        <source>转为繁体（否则转为简体）</source>
+        <translation>To Traditional (else to Simplified)</translation>
+    </message>
+    <message>
+        <source>文字</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>位置</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>从末尾数</source>
+        <translation>Count from the end</translation>
+    </message>
+    <message>
+        <source>插在此文字之前</source>
+        <translation>Before this text</translation>
+    </message>
+    <message>
+        <source>插在此文字之后</source>
+        <translation>After this text</translation>
+    </message>
+    <message>
+        <source>一段位置</source>
+        <translation>A range of positions</translation>
+    </message>
+    <message>
+        <source>数字</source>
+        <translation>Digits</translation>
+    </message>
+    <message>
+        <source>空白</source>
+        <translation>Blanks</translation>
+    </message>
+    <message>
+        <source>标点</source>
+        <translation>Punctuation</translation>
+    </message>
+    <message>
+        <source>所选字符以外的</source>
+        <translation>Everything outside the set</translation>
+    </message>
+    <message>
+        <source>个数</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>保留的字符</source>
+        <translation>Characters to keep</translation>
+    </message>
+    <message>
+        <source>中间连续的空白并为一个</source>
+        <translation>Make each run of blanks one</translation>
+    </message>
+    <message>
+        <source>宽度</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>当前行每步之后的名称：%1</source>
+        <translation>The current row after each step: %1</translation>
+    </message>
+    <message>
+        <source>由 Quorbel 窗口写出的换名配方</source>
+        <translation>A rename recipe made by the Quorbel window</translation>
     </message>
 </context>
 <context>

@@ -7,7 +7,7 @@
 
 namespace quorbel {
 
-const std::array<ActionEntry, 14> actionTable{{
+const std::array<ActionEntry, 15> actionTable{{
     {"actOpenFile", QT_TRANSLATE_NOOP("quorbel::TfrmMain", "文件"),
      QT_TRANSLATE_NOOP("quorbel::TfrmMain", "选择文件"), "file", 2, true,
      &TfrmMain::actOpenFileExecute},
@@ -39,14 +39,16 @@ const std::array<ActionEntry, 14> actionTable{{
      &TfrmMain::actDateNameExecute},
     {"actTemplateName", QT_TRANSLATE_NOOP("quorbel::TfrmMain", "按模板命名"), "", "do", 13, true,
      &TfrmMain::actTemplateNameExecute},
+    {"actRecipe", QT_TRANSLATE_NOOP("quorbel::TfrmMain", "按配方命名"), "", "do", 14, true,
+     &TfrmMain::actRecipeExecute},
 }};
 
 const std::array<MenuEntry, 3> menuTree{{
     {"文件", {"actOpenDir", "actOpenFile", "-", "actSaveToExcel", "-", "actExit", "", ""}},
     // The commands added since stay off the tool bar, which keeps its layout.
     {"操作",
-     {"actExcel", "actBH", "actReplace", "actDateName", "actTemplateName", "actPrecheck",
-      "actRename", "actUndo", "-", "actClearResult"}},
+     {"actExcel", "actBH", "actReplace", "actDateName", "actTemplateName", "actRecipe",
+      "actPrecheck", "actRename", "actUndo", "-", "actClearResult"}},
     {"帮助", {"actAbout", "", "", "", "", "", "", ""}},
 }};
 

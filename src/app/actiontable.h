@@ -21,12 +21,12 @@ struct ActionEntry {
     void (TfrmMain::*handler)();
 };
 
-extern const std::array<ActionEntry, 14> actionTable;
+extern const std::array<ActionEntry, 15> actionTable;
 
 // "-" stands for a separator.
 struct MenuEntry {
     std::string_view caption;
-    std::array<std::string_view, 10> items; // unused slots are empty (left out)
+    std::array<std::string_view, 11> items; // unused slots are empty (left out)
 };
 
 extern const std::array<MenuEntry, 3> menuTree;

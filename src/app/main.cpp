@@ -11,6 +11,7 @@
 #include "app/numberingcommand.h"
 #include "app/opendircommand.h"
 #include "app/openfilecommand.h"
+#include "app/recipecommand.h"
 #include "app/renamecommands.h"
 #include "app/saferuncommands.h"
 #include "config/version.h"
@@ -337,6 +338,9 @@ void TfrmMain::actDateNameExecute() {
 }
 void TfrmMain::actTemplateNameExecute() {
     templateNameCommand(*this);
+}
+void TfrmMain::actRecipeExecute() {
+    recipeCommand(*this);
 }
 void TfrmMain::actClearResultExecute() {
     clearResultCommand(*this);

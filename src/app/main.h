@@ -47,6 +47,7 @@ public:
     void actReplaceExecute();
     void actDateNameExecute();
     void actTemplateNameExecute();
+    void actRecipeExecute();
     void bbtnSaveFilesClick();
     void bbtnClearListClick();
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/clioptions.h"
 
+#include "cli/clirecipe.h"
+
 #include "config/version.h"
 #include "global/coretext.h"
 #include "renamelist/renamerun.h"
@@ -339,10 +341,15 @@ void addNameOptions(CLI::App& app, CliOptions& o) {
     takes(date, "PATTERN");
     date->each([&o](const std::string&) { o.dateGiven = true; });
     CLI::Option* nameTemplate = addTemplateOptions(app, o);
+    // The rules a recipe chains may be given together, in order (clirecipe);
+    // numbering and a names file name every row alone.
     const std::vector<CLI::Option*> ways{map, plate, number, names, replace, date, nameTemplate};
     for (std::size_t i = 0; i < ways.size(); ++i)
         for (std::size_t j = i + 1; j < ways.size(); ++j)
-            ways[i]->excludes(ways[j]);
+            if (i < 4)
+                ways[i]->excludes(ways[j]);
+    for (CLI::Option* rule : {date, nameTemplate})
+        rule->multi_option_policy(CLI::MultiOptionPolicy::Join);
 }
 
 void addRunOptions(CLI::App& app, CliOptions& o) {
@@ -417,6 +424,7 @@ std::unique_ptr<CLI::App> buildCli(CliOptions& options) {
     addFileOptions(*app, options);
     addNameOptions(*app, options);
     addRunOptions(*app, options);
+    addRecipeOptions(*app, options);
     return app;
 }
 

@@ -48,6 +48,16 @@ struct CliOptions {
     bool fields = false;
     bool wellFromFile = false;
 
+    // The recipe: its own steps' settings, as typed; the steps themselves are
+    // read in the order given (clirecipe).
+    std::string pinyinTones = "none";
+    std::string pinyinSeparator;
+    bool pinyinCapitals = false;
+    std::string counterPer;
+    std::string onClash;
+    std::string recipe;
+    std::string saveRecipe;
+
     bool check = false;
     bool undo = false;
     bool history = false;

@@ -4,6 +4,7 @@
 #include "cli/clilocale.h"
 #include "cli/clioptions.h"
 #include "cli/cliplate.h"
+#include "cli/clirecipe.h"
 #include "cli/clitemplate.h"
 #include "cli/clitexts.h"
 #include "cli/diagnostics.h"
@@ -602,7 +603,9 @@ void checkExport(const RenameList& list, const CliOptions& o, ExportFormat forma
     }
 }
 
-int execute(const CliOptions& o) {
+int execute(const CliOptions& o, const std::optional<Recipe>& recipe) {
+    if (recipe && !o.saveRecipe.empty())
+        return saveRecipe(o, *recipe);
     if (o.undo)
         return undoAndReport(o);
     if (o.history)
@@ -617,7 +620,7 @@ int execute(const CliOptions& o) {
     fillList(list, o);
     if (o.fields)
         return printFields(list);
-    const std::string status = giveNewNames(list, o);
+    const std::string status = recipe ? applyRecipe(list, *recipe) : giveNewNames(list, o);
     if (!status.empty() && !o.quiet)
         printDiagnostic(status + "\n");
     if (o.check)
@@ -657,7 +660,7 @@ int runCli(int argc, char** argv) {
         return exitBadInput;
     }
     try {
-        return withOutputChecked(execute(options));
+        return withOutputChecked(execute(options, recipeOfLine(*app, options)));
     } catch (const UsageError& error) {
         printErrorLine(error.what());
         return exitBadInput;

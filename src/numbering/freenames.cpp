@@ -94,6 +94,10 @@ std::string NamePass::freeName(FolderNames::Folder& folder, const std::string& b
     }
 }
 
+void NamePass::reserve(const std::string& directory, const std::string& fileName) {
+    give(folders_.folderOf(directory), fileName);
+}
+
 void NamePass::give(FolderNames::Folder& folder, const std::string& fileName) {
     given_[&folder].insert(folders_.key(folder, fileName));
 }

@@ -51,6 +51,10 @@ public:
     std::string nameFor(const std::string& directory, const std::string& oldName,
                         const std::string& base, const std::string& extension);
 
+    // A name a row keeps whatever the pass gives (typed by hand): no other
+    // row of the folder gets it.
+    void reserve(const std::string& directory, const std::string& fileName);
+
 private:
     std::string freeName(FolderNames::Folder& folder, const std::string& base,
                          const std::string& extension);

@@ -61,12 +61,17 @@ FieldMap TemplateNamer::valuesOf(int row, const NameTemplate& nameTemplate) {
 
 TemplateNames TemplateNamer::names(const NameTemplate& nameTemplate, const TemplateCounter& counter,
                                    int lastRow) {
+    // The counter counts the rows named, so a file without a value leaves no
+    // gap. Unsigned arithmetic wraps as the numbering's does.
+    std::uint32_t namedSoFar = 0;
     NamedRows named = nameFileRows(list_, folders_, lastRow, [&](int row) {
-        // Unsigned arithmetic wraps as the numbering's counter does.
         const auto value = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter.start) +
-                                                     static_cast<std::uint32_t>(row - 1) *
+                                                     namedSoFar *
                                                          static_cast<std::uint32_t>(counter.step));
-        return nameTemplate.expand(valuesOf(row, nameTemplate), value);
+        std::optional<std::string> name = nameTemplate.expand(valuesOf(row, nameTemplate), value);
+        if (name)
+            ++namedSoFar;
+        return name;
     });
     return {std::move(named.names), named.unnamed};
 }

@@ -23,7 +23,7 @@ struct TemplateNames {
     int withoutValue = 0; // file rows with a field that has neither a value nor a default
 };
 
-// The counter {n}: file row k (counted from 0) gets start + k × step,
+// The counter {n}: the k-th row named (counted from 0) gets start + k × step,
 // wrapping around at the 32-bit limits as the numbering does.
 struct TemplateCounter {
     std::int32_t start = 1;

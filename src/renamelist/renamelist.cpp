@@ -67,6 +67,21 @@ void RenameList::setCell(int column, int row, std::string text) {
     notifyCells(row, row);
 }
 
+bool RenameList::isPinned(int row) const {
+    return row >= 0 && static_cast<size_t>(row) < pinned_.size() &&
+           pinned_[static_cast<size_t>(row)] != 0;
+}
+
+void RenameList::setPinned(int row, bool pinned) {
+    if (row < FixedRows || isPinned(row) == pinned)
+        return;
+    if (pinned_.size() <= static_cast<size_t>(row))
+        pinned_.resize(std::max(rowsHeld_, static_cast<size_t>(row) + 1), 0);
+    pinned_[static_cast<size_t>(row)] = pinned ? 1 : 0;
+    pinnedCount_ += pinned ? 1 : static_cast<size_t>(-1);
+    notifyCells(row, row);
+}
+
 void RenameList::notifyCells(int firstRow, int lastRow) {
     if (!observer_)
         return;
@@ -164,6 +179,9 @@ std::size_t RenameList::fillFrom(std::size_t count, Next&& next, const PathRule&
         ~EndUpdate() { list->endUpdate(); }
     } guard{this};
     setRowCount(static_cast<int>(count) + 1);
+    // Pins belong to the names typed beside other files.
+    pinned_.clear();
+    pinnedCount_ = 0;
     std::size_t filled = 0;
     std::string_view path;
     while (filled < count && next(path)) {
@@ -364,6 +382,10 @@ void RenameList::reorderRows(const std::vector<int>& order) {
             reorderColumn(ids_[c], order);
         else
             reorderColumn(texts_[c], order);
+    }
+    if (!pinned_.empty()) {
+        pinned_.resize(rowsHeld_, 0);
+        reorderColumn(pinned_, order);
     }
 }
 

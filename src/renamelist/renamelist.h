@@ -72,6 +72,12 @@ public:
     void setRowCount(int count);
     void renumberColumn(int column);
 
+    // A new name the user typed is pinned: a recipe never writes over it.
+    // Pins move with their rows when the list is sorted; a fill drops them.
+    bool isPinned(int row) const;
+    void setPinned(int row, bool pinned);
+    bool anyPinned() const { return pinnedCount_ > 0; }
+
     std::string oldPath(int row) const;
     std::string newPath(int row) const;
 
@@ -150,6 +156,9 @@ private:
     std::array<std::vector<TextPool::Id>, ColCount> ids_;
     std::array<TextPool, ColCount> pools_;
     std::size_t rowsHeld_ = 0;
+    // Beside the columns, since it is no text; empty while nothing is pinned.
+    std::vector<std::uint8_t> pinned_;
+    std::size_t pinnedCount_ = 0;
     int rowCount_ = 2;
     CellCoord current_{1, 1};
     bool editing_ = false;

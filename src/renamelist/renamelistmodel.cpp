@@ -53,7 +53,16 @@ QVariant RenameListModel::data(const QModelIndex& index, int role) const {
     case Qt::ForegroundRole:
         return cellForeground(column, row);
     case Qt::FontRole:
+        if (column == RenameList::NewName && list_.isPinned(row)) {
+            QFont pinned = font_;
+            pinned.setBold(true);
+            return pinned;
+        }
         return font_;
+    case Qt::ToolTipRole:
+        if (column == RenameList::NewName && list_.isPinned(row))
+            return tr("手工输入的名称：配方不会覆盖它（清空即取消）");
+        return {};
     default:
         return {};
     }
@@ -108,7 +117,12 @@ bool RenameListModel::setData(const QModelIndex& index, const QVariant& value, i
         return false;
     if (!list_.canEditCell(index.column(), listRow(index)))
         return false;
-    list_.setCell(index.column(), listRow(index), value.toString().toStdString());
+    const std::string text = value.toString().toStdString();
+    // A new name typed by hand is pinned, so no recipe writes over it;
+    // clearing the cell lets the recipes name the row again.
+    if (index.column() == RenameList::NewName)
+        list_.setPinned(listRow(index), !text.empty());
+    list_.setCell(index.column(), listRow(index), text);
     return true;
 }
 

@@ -787,8 +787,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"EmptyFindText", {"--replace", "", "x", "b.jpg"}, "", "Find cannot be empty"},
         BadInputCase{"ReplaceWithoutReplacement", {"--replace", "IMG"}, "", "--replace"},
         BadInputCase{"RegexWithoutReplace", {"--regex", "--number", "b.jpg"}, "", "needs"},
-        BadInputCase{"ReplaceAndDateTogether",
-                     {"--replace", "a", "b", "--date", "%Y", "b.jpg"},
+        // Rules chain in order; numbering names every row alone.
+        BadInputCase{"ReplaceAndNumberTogether",
+                     {"--replace", "a", "b", "--number", "b.jpg"},
                      "",
                      "cannot be used with"},
         BadInputCase{"DatePatternWithASlash",

@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadTemplateCase{"StartWithoutARule", {"--start", "3", "--names", "-"}, "--start"},
         BadTemplateCase{
             "StepNotANumber", {"--template", "{n}", "--step", "two"}, "--step must be an integer"},
-        BadTemplateCase{"TemplateAndDate", {"--template", "{n}", "--date", "%Y"}, "--date"},
+        BadTemplateCase{"TemplateAndNumber", {"--template", "{n}", "--number"}, "--number"},
         BadTemplateCase{
             "WellFromFileWithoutPlate", {"--template", "{n}", "--well-from-file"}, "--plate"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -194,6 +194,13 @@ TEST_F(TemplateNamerFolder, TheCounterStartsAndStepsAsNumberingDoes) {
     EXPECT_EQ(names("{n}", {2147483647, 1}).back().name, "-2147483647");
 }
 
+TEST_F(TemplateNamerFolder, TheCounterCountsOnlyTheRowsNamed) {
+    add("t1.ab1", test::abifTrace("S", "A1"));
+    add("notes.txt", "no trace");
+    add("t2.ab1", test::abifTrace("S", "A2"));
+    EXPECT_EQ(names("{sample}_{n:02}"), (std::vector<NumberedName>{{1, "S_01"}, {3, "S_02"}}));
+}
+
 TEST_F(TemplateNamerFolder, NamingTwiceChangesNothing) {
     add("x.ab1", test::abifTrace("S", "C3"));
     add("y.ab1", test::abifTrace("S", "C3"));

@@ -117,7 +117,8 @@ private slots:
                  QStringList({"actOpenFile", "-", "actSaveToExcel", "-", "actExit"}));
         QCOMPARE(visibleItems(menus[1]->menu()->actions()),
                  QStringList({"actExcel", "actBH", "actReplace", "actDateName", "actTemplateName",
-                              "actPrecheck", "actRename", "actUndo", "-", "actClearResult"}));
+                              "actRecipe", "actPrecheck", "actRename", "actUndo", "-",
+                              "actClearResult"}));
         QCOMPARE(visibleItems(menus[2]->menu()->actions()), QStringList({"actAbout"}));
         QStringList buttons;
         for (QAction* action : window->toolBar()->actions()) {

@@ -140,7 +140,8 @@ private slots:
             typeInto(dialog.leTemplate(), QStringLiteral("{n:02}_{well:A01}"));
             typeInto(dialog.sedStart(), QStringLiteral("5"));
             typeInto(dialog.sedStep(), QStringLiteral("5"));
-            QCOMPARE(dialog.lvPreview()->pairs()[3].second, QStringLiteral("20_B02.ab1"));
+            // The note gets no name and so no number: the third trace is the third named.
+            QCOMPARE(dialog.lvPreview()->pairs()[3].second, QStringLiteral("15_B02.ab1"));
             typeInto(dialog.leTemplate(), QStringLiteral("{sample}_{colour}"));
             QVERIFY(dialog.lbProblem()->text().contains(QStringLiteral("不认识字段 colour")));
             QCOMPARE(dialog.lvPreview()->pairs()[0].second, QStringLiteral("（不变）"));

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/recipecommand.h"
+
+#include "app/main.h"
+#include "platform/dialogrunner.h"
+#include "platform/posixfilesystem.h"
+#include "platform/services.h"
+#include "platform/settingsfile.h"
+#include "recipe/recipedialog.h"
+#include "recipe/recipefile.h"
+
+#include <QSettings>
+
+#include <memory>
+
+namespace quorbel {
+namespace {
+
+// The last recipe is kept as its file's text, so it reads back as a file does.
+const QString lastRecipeKey = QStringLiteral("recipe/last");
+const QString recentKey = QStringLiteral("recipe/recent");
+
+Recipe lastRecipe(const QSettings& settings) {
+    try {
+        return parseRecipe(settings.value(lastRecipeKey).toString().toStdString(), "settings");
+    } catch (const RecipeFileError&) {
+        return {};
+    }
+}
+
+} // namespace
+
+void recipeCommand(TfrmMain& main) {
+    const Services& services = main.services();
+    const std::unique_ptr<QSettings> settings = openSettings(services.settingsFile);
+    RenameFileSystem& fileSystem = services.fileSystem ? *services.fileSystem : posixFileSystem();
+    TfrmRecipe dialog(main.renameList(), fileSystem, *services.files, &main);
+    if (settings->contains(lastRecipeKey))
+        dialog.setRecipe(lastRecipe(*settings));
+    dialog.setRecentFiles(settings->value(recentKey).toStringList());
+    const bool accepted = services.dialogs->run(dialog) == QDialog::Accepted;
+    // Files opened or saved are worth remembering however the panel closed.
+    settings->setValue(recentKey, dialog.recentFiles());
+    if (!accepted) {
+        dialog.restoreNames();
+        return;
+    }
+    settings->setValue(lastRecipeKey,
+                       QString::fromStdString(recipeText(dialog.recipe(), "quorbel")));
+    main.setStatusText(dialog.statusText());
+}
+
+} // namespace quorbel

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "numbering/freenames.h"
+#include "recipe/recipe.h"
+#include "recipe/rowfields.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QFormLayout;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+
+namespace quorbel {
+
+class FileDialogs;
+class RenameFileSystem;
+class RenameList;
+struct RecipeNames;
+
+// The recipe panel: its steps in order (added, removed, dragged or moved
+// with Ctrl+Up and Ctrl+Down, switched off by their check box), the
+// settings of the chosen step, and how a clash ends. Every change names the
+// list again at once, so the grid's new names follow; the name after each
+// step is shown for the current row. Cancel gives the list back its names.
+class TfrmRecipe : public QDialog {
+    Q_OBJECT
+public:
+    TfrmRecipe(RenameList& list, RenameFileSystem& fileSystem, FileDialogs& files,
+               QWidget* parent = nullptr);
+
+    const Recipe& recipe() const { return recipe_; }
+    void setRecipe(const Recipe& recipe);
+    // What the last naming said: the count, the clashes, or what is wrong.
+    QString statusText() const;
+
+    QListWidget* lbSteps() const { return steps_; }
+    QComboBox* cbOnClash() const { return onClash_; }
+    QLabel* lbStages() const { return stages_; }
+    QFormLayout* settingsForm() const { return settings_; }
+    void addStep(StepKind kind);
+    void removeStep();
+    void moveStep(int by);
+    bool openRecipe(const QString& path);
+    bool saveRecipe(const QString& path);
+    // The files opened or saved, newest first, for the 最近 menu.
+    void setRecentFiles(const QStringList& paths);
+    const QStringList& recentFiles() const { return recent_; }
+
+    // The new names as they were before the dialog opened.
+    void restoreNames();
+    void reject() override;
+
+private:
+    void buildSteps();
+    void buildButtons();
+    void fillSteps();
+    void showSettings();
+    void clearSettings();
+    void stepsMoved();
+    void rename();
+    void remember(const QString& path);
+    QString clashingRows(const RecipeNames& names) const;
+    QString stepCaption(const RecipeStep& step) const;
+
+    RenameList& list_;
+    FileDialogs& files_;
+    FolderNames folders_;
+    RowFields fields_;
+    Recipe recipe_;
+    std::vector<std::string> typed_; // column 3 as it was, for Cancel
+    QString status_;
+    QStringList recent_;
+    QMenu* recentMenu_ = nullptr;
+    bool filling_ = false;
+    QListWidget* steps_ = nullptr;
+    QComboBox* onClash_ = nullptr;
+    QFormLayout* settings_ = nullptr;
+    QLabel* stages_ = nullptr;
+    QLabel* problem_ = nullptr;
+};
+
+} // namespace quorbel

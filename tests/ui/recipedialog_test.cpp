@@ -1,0 +1,187 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/main.h"
+#include "recipe/recipedialog.h"
+#include "recipe/recipefile.h"
+#include "renamelist/renamegrid.h"
+#include "renamelist/renamelist.h"
+#include "renamelist/renamelistmodel.h"
+#include "support/fakeservices.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace quorbel;
+using quorbel::test::FakeServices;
+
+// The recipe panel over the main window's list: the grid's names follow
+// every edit, a name typed by hand stays, Cancel gives the names back.
+class RecipeDialogTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeServices> fakes_;
+    std::unique_ptr<TfrmMain> main_;
+    QTemporaryDir folder_;
+
+    RenameList& list() { return main_->renameList(); }
+    QStringList newNames() {
+        QStringList names;
+        for (int row = 1; row < list().RowCount(); ++row)
+            names << QString::fromStdString(list().getCell(RenameList::NewName, row));
+        return names;
+    }
+    // QCOMPARE returns from the script on a failure, so the answer is given apart.
+    void withRecipe(int answer, std::function<void(TfrmRecipe&)> drive) {
+        fakes_->dialogs.scripts.push_back([drive, answer](QDialog& dialog) {
+            auto* recipe = qobject_cast<TfrmRecipe*>(&dialog);
+            if (!recipe)
+                qFatal("the command opened another dialog");
+            drive(*recipe);
+            return answer;
+        });
+        main_->action("actRecipe")->trigger();
+    }
+    void fill() {
+        std::vector<std::string> paths;
+        for (const char* name : {"IMG 北京.jpg", "IMG 上海.jpg", "notes.txt"})
+            paths.push_back(folder_.filePath(QString::fromUtf8(name)).toStdString());
+        main_->fillGrid(paths);
+    }
+    static void typeIntoForm(TfrmRecipe& dialog, int row, const QString& text) {
+        QLineEdit* line = field(dialog, row);
+        line->selectAll();
+        QTest::keyClicks(line, text);
+    }
+    static QLineEdit* field(TfrmRecipe& dialog, int row) {
+        return qobject_cast<QLineEdit*>(
+            dialog.settingsForm()->itemAt(row, QFormLayout::FieldRole)->widget());
+    }
+
+private slots:
+    void init() {
+        fakes_ = std::make_unique<FakeServices>();
+        main_ = std::make_unique<TfrmMain>(fakes_->services(), LocaleFormat{});
+    }
+    void cleanup() {
+        main_.reset();
+        fakes_.reset();
+    }
+
+    void theCommandSitsAfterTheTemplateRule() {
+        QStringList items;
+        for (QAction* action : main_->menuBar()->actions()[1]->menu()->actions())
+            items << action->objectName();
+        QCOMPARE(items.indexOf(QStringLiteral("actRecipe")),
+                 items.indexOf(QStringLiteral("actTemplateName")) + 1);
+        QCOMPARE(main_->action("actRecipe")->text(), QStringLiteral("按配方命名"));
+    }
+
+    void everyEditRenamesTheListAndOkKeepsIt() {
+        fill();
+        withRecipe(QDialog::Accepted, [this](TfrmRecipe& dialog) {
+            dialog.addStep(StepKind::Replace);
+            QTest::keyClicks(field(dialog, 0), QStringLiteral("IMG "));
+            QCOMPARE(newNames(), (QStringList{"北京", "上海", ""}));
+            dialog.addStep(StepKind::Pinyin);
+            QCOMPARE(newNames(), (QStringList{"beijing", "shanghai", ""}));
+            QTest::keyClicks(field(dialog, 1), QStringLiteral("_"));
+            QCOMPARE(newNames(), (QStringList{"bei_jing", "shang_hai", ""}));
+            dialog.addStep(StepKind::Case);
+            qobject_cast<QComboBox*>(
+                dialog.settingsForm()->itemAt(0, QFormLayout::FieldRole)->widget())
+                ->setCurrentIndex(1);
+            QCOMPARE(newNames(), (QStringList{"BEI_JING", "SHANG_HAI", "NOTES"}));
+            QVERIFY(dialog.lbStages()->text().contains(
+                QStringLiteral("IMG 北京 → 北京 → bei_jing → BEI_JING")));
+            // Switched off, then moved first: the names follow each time.
+            dialog.lbSteps()->item(2)->setCheckState(Qt::Unchecked);
+            QCOMPARE(newNames(), (QStringList{"bei_jing", "shang_hai", ""}));
+            dialog.lbSteps()->item(2)->setCheckState(Qt::Checked);
+            dialog.lbSteps()->setCurrentRow(1);
+            dialog.moveStep(-1); // pinyin before the replace: "IMG " still goes
+            QCOMPARE(dialog.recipe().steps[0].kind, StepKind::Pinyin);
+            QCOMPARE(newNames(), (QStringList{"BEI_JING", "SHANG_HAI", "NOTES"}));
+            dialog.removeStep(); // the pinyin, now current
+            QCOMPARE(dialog.recipe().steps.size(), std::size_t(2));
+        });
+        QCOMPARE(newNames(), (QStringList{"北京", "上海", "NOTES"}));
+        QCOMPARE(main_->statusText(), QStringLiteral("按配方命名 3 个文件"));
+    }
+
+    void aTypedNameStaysAndCancelGivesTheNamesBack() {
+        fill();
+        RenameListModel& model = *main_->advGrid()->listModel();
+        model.setData(model.index(1, RenameList::NewName), QStringLiteral("手写"), Qt::EditRole);
+        QVERIFY(list().isPinned(2));
+        QCOMPARE(
+            model.data(model.index(1, RenameList::NewName), Qt::FontRole).value<QFont>().bold(),
+            true);
+        withRecipe(QDialog::Rejected, [this](TfrmRecipe& dialog) {
+            dialog.addStep(StepKind::Translit);
+            dialog.addStep(StepKind::Case);
+            QCOMPARE(newNames(), (QStringList{"img 北京", "手写", ""}));
+        });
+        QCOMPARE(newNames(), (QStringList{"", "手写", ""}));
+        model.setData(model.index(1, RenameList::NewName), QString(), Qt::EditRole);
+        QVERIFY(!list().isPinned(2));
+    }
+
+    void rowsThatWillClashAreNamed() {
+        fill();
+        withRecipe(QDialog::Accepted, [this](TfrmRecipe& dialog) {
+            dialog.addStep(StepKind::Remove); // by default the first character
+            QCOMPARE(newNames(), (QStringList{"MG 北京", "MG 上海", "otes"}));
+            dialog.addStep(StepKind::Remove); // then the blanks
+            auto* what = qobject_cast<QComboBox*>(
+                dialog.settingsForm()->itemAt(0, QFormLayout::FieldRole)->widget());
+            what->setCurrentIndex(2); // blanks
+            QCOMPARE(newNames(), (QStringList{"MG北京", "MG上海", "otes"}));
+            QVERIFY(!dialog.findChild<QLabel*>(QStringLiteral("lbProblem"))
+                         ->text()
+                         .contains(QStringLiteral("冲突的行")));
+            dialog.addStep(StepKind::Template);
+            typeIntoForm(dialog, 0, QStringLiteral("same"));
+            QCOMPARE(newNames(), (QStringList{"same", "same", "same"}));
+            QVERIFY(
+                dialog.findChild<QLabel*>(QStringLiteral("lbProblem"))
+                    ->text()
+                    .endsWith(QStringLiteral("冲突的行：2"))); // notes.txt keeps its own extension
+        });
+        QCOMPARE(main_->statusText(), QStringLiteral("按配方命名 3 个文件, 其中 1 个名称冲突"));
+    }
+
+    void saveAndOpenGoThroughTheFileDialogs() {
+        fill();
+        const QString path = folder_.filePath(QStringLiteral("r.toml"));
+        withRecipe(QDialog::Accepted, [&](TfrmRecipe& dialog) {
+            dialog.addStep(StepKind::Pad);
+            dialog.cbOnClash()->setCurrentIndex(1);
+            QVERIFY(dialog.saveRecipe(path));
+            Recipe read = readRecipeFile(path.toStdString());
+            QCOMPARE(read, dialog.recipe());
+            dialog.removeStep();
+            QVERIFY(dialog.openRecipe(path));
+            QCOMPARE(dialog.recipe(), read);
+        });
+        // The last recipe comes back the next time, its file among the recent.
+        withRecipe(QDialog::Rejected, [path](TfrmRecipe& dialog) {
+            QCOMPARE(dialog.recipe().steps.size(), std::size_t(1));
+            QCOMPARE(dialog.recipe().onClash, OnClash::Suffix);
+            QCOMPARE(dialog.recentFiles(), QStringList{path});
+        });
+    }
+};
+
+QTEST_MAIN(RecipeDialogTest)
+#include "recipedialog_test.moc"
