@@ -84,18 +84,6 @@ struct AsciiFolder {
 
 } // namespace
 
-bool isValidUtf8(std::string_view text) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    for (int32_t at = 0; at < length;) {
-        UChar32 c = 0;
-        U8_NEXT(bytes, at, length, c);
-        if (c < 0)
-            return false;
-    }
-    return true;
-}
-
 std::string changeCase(std::string_view name, CaseMode mode) {
     if (isAscii(name) && (mode == CaseMode::Lower || mode == CaseMode::Upper))
         return asciiCase(name, mode == CaseMode::Upper);

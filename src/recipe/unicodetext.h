@@ -1,17 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "global/utf8encode.h"
 #include "recipe/recipe.h"
 
 #include <string>
 #include <string_view>
 
 namespace quorbel {
-
-// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or
-// values past U+10FFFF). The steps that read characters leave other names as
-// they are.
-bool isValidUtf8(std::string_view text);
 
 // The name in lower, UPPER, Title or Sentence case, by ICU's rules for every
 // script (the root locale, so the result does not follow the user's
