@@ -308,10 +308,10 @@ JournalRead JournalStore::read(const std::string& journal) const {
     return parseJournal(*text);
 }
 
-// The tag alone tells an undone or finished run, but only once its line
-// passes its check: for that the header (version and identifier) and the
-// line's number are needed, so the file is read through, though not parsed.
-std::string JournalStore::lastRecord(const std::string& journal) const {
+// Trusted only once its line passes its check: for that the header (version
+// and identifier) and the line's number are needed, so the file is read
+// through, though not parsed.
+std::string JournalStore::checkedLastRecord(const std::string& journal) const {
     const int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::string();
@@ -351,6 +351,25 @@ std::string JournalStore::lastRecord(const std::string& journal) const {
     if (!resealed || std::string_view(*resealed).substr(0, resealed->size() - 1) != last)
         return std::string();
     return journalRecordTag(last).value_or(std::string());
+}
+
+std::string JournalStore::lastRecord(const std::string& journal) const {
+    const int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::string();
+    char tail[512];
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    const off_t from = size > static_cast<off_t>(sizeof tail) ? size - sizeof tail : 0;
+    const ssize_t got = size > 0 ? ::pread(fd, tail, static_cast<size_t>(size - from), from) : 0;
+    ::close(fd);
+    if (got <= 0 || tail[got - 1] != '\n')
+        return std::string();
+    const std::string_view text(tail, static_cast<std::size_t>(got - 1));
+    const std::size_t start = text.rfind('\n');
+    if (start == std::string_view::npos && from > 0)
+        return std::string();
+    return journalRecordTag(text.substr(start == std::string_view::npos ? 0 : start + 1))
+        .value_or(std::string());
 }
 
 bool JournalStore::append(const std::string& journal, const std::string& line) const {

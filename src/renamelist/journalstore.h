@@ -116,9 +116,12 @@ public:
     std::vector<KeptRun> runs() const;
     JournalRead read(const std::string& journal) const;
     // The tag of a journal's last whole record ("finished", "undone", ...),
-    // once that line passes its check; "" when it does not, or the file
-    // cannot be read.
+    // read from its end alone, its checksum unchecked; "" when it cannot be
+    // told that way.
     std::string lastRecord(const std::string& journal) const;
+    // The same, only once that line passes its check; "" when it does not,
+    // or the file cannot be read. Reads the whole file.
+    std::string checkedLastRecord(const std::string& journal) const;
     // Appends one record line to a kept journal (its undo, or "closed"),
     // checksummed again for the line it lands on. A last line left without
     // its line break by a write cut short is cut off first, so the new record

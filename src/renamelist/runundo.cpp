@@ -286,11 +286,12 @@ LatestRun latestRunToUndo(const JournalStore& store, bool onlyCutShort, std::uin
     for (const KeptRun& run : store.runs()) {
         if (before != 0 && run.number >= before)
             continue;
-        // The end of a journal tells an undone or finished run without reading
-        // a million renames; a mark that fails its check tells nothing, and
-        // the run is read whole.
+        // The end of a journal tells an undone or finished run without
+        // parsing a million renames. A run is passed over only on a mark
+        // that passes its check; one that fails has the run read whole.
         const std::string last = store.lastRecord(run.path);
-        if (last == "undone" || last == "interrupted")
+        if ((last == "undone" || last == "interrupted") &&
+            store.checkedLastRecord(run.path) == last)
             continue;
         if (onlyCutShort && (last == "finished" || last == "closed"))
             return {};
