@@ -409,7 +409,8 @@ std::optional<FileIdentity> PosixFileSystem::identifyAt(int directory, const cha
     identity.inode = info.stx_ino;
     identity.links = info.stx_nlink;
     identity.isDirectory = S_ISDIR(info.stx_mode);
-    const uid_t user = ::geteuid();
+    // The program never changes its user: asked once, not once a file.
+    static const uid_t user = ::geteuid();
     identity.ownedByUser = user == 0 || info.stx_uid == user;
     const std::uint64_t fixed = STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND;
     identity.fixed = (info.stx_attributes & info.stx_attributes_mask & fixed) != 0;
