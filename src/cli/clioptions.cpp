@@ -29,7 +29,8 @@ constexpr CoreText description{
     "退出状态: 0 没有失败的行;1 有失败的行、没有撤销的文件或按要求停止;\n"
     "2 用法或输入有误(没有换名任何文件);3 另一个换名或撤销正在进行(什么也\n"
     "没做);4 标准输出无法写入(换名照常进行到结束,只是没有全部输出);\n"
-    "5 没有可以撤销的换名(--undo)。\n"
+    "5 没有可以撤销的换名(--undo);6 --undo 遇到一次在换名\n"
+    "任何文件之前被中断的换名(没有移动文件;已作记录,下一次 --undo 撤销更早的换名)。\n"
     "处理结果和状态文字随语言环境而变(LC_ALL、LC_MESSAGES、LANG):\n"
     "脚本应检查退出状态而不是文字,或设置 LC_ALL=C 以得到不变的英文文字。",
     "Renames many files in one run, by the same rules as the Quorbel window.\n"
@@ -48,7 +49,9 @@ constexpr CoreText description{
     "back, or the run or undo was stopped; 2 bad usage or bad input (nothing\n"
     "renamed); 3 another run or undo in progress (nothing done); 4 standard\n"
     "output could not be written (the run went on to its end, but not every row\n"
-    "was printed); 5 nothing to undo (--undo).\n"
+    "was printed); 5 nothing to undo (--undo); 6 --undo met a run interrupted\n"
+    "before it renamed anything (nothing moved; it is marked, and the next --undo\n"
+    "undoes the run before it).\n"
     "Result words and status texts follow the locale (LC_ALL, LC_MESSAGES, LANG):\n"
     "scripts should test the exit status, not the words, or set LC_ALL=C to get\n"
     "English words that never change."};
@@ -63,7 +66,7 @@ std::string resultWordsText() {
           &resultword::sourceMissing, &resultword::accessDenied, &resultword::readOnly,
           &resultword::invalidName, &resultword::diskFull, &resultword::sameFileLink,
           &resultword::cannotRename, &resultword::undone, &resultword::notRenamedFile,
-          &resultword::waitsForAnother})
+          &resultword::replacedFile, &resultword::waitsForAnother})
         text.append("  ").append(word->text()).append(1, '\n');
     return text;
 }

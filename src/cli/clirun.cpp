@@ -62,6 +62,8 @@ constexpr int exitBadInput = 2;
 constexpr int exitBusy = 3;
 constexpr int exitOutputLost = 4;
 constexpr int exitNothingToUndo = 5;
+// --undo met a run cut short before it renamed anything: nothing moved.
+constexpr int exitInterruptedRun = 6;
 
 // Another run or undo holds the history: nothing was done, and a script may
 // try again later.
@@ -523,6 +525,7 @@ std::string localTime(std::int64_t seconds) {
 std::string historyLine(const RunSummaryLine& run) {
     const CoreText& state = run.status != JournalReadStatus::Ok ? clitext::runDamaged
                             : run.undone                        ? clitext::runUndone
+                            : run.interrupted                   ? clitext::runInterrupted
                             : run.finished                      ? clitext::runDone
                                                                 : clitext::runCutShort;
     std::string stateText = state.text();
@@ -575,6 +578,12 @@ int undoAndReport(const CliOptions& o) {
             (result.setAsidePath.empty()
                  ? ""
                  : clitext::keptAs.fill({quotedName(result.setAsidePath)})));
+    case LastRunUndo::Interrupted:
+        if (!o.quiet)
+            printDiagnostic(clitext::lastRunInterrupted.fill({quotedName(result.journal)}));
+        if (!result.journalUpdated)
+            printDiagnostic(clitext::journalNotMarked.fill({quotedName(result.journal)}));
+        return exitInterruptedRun;
     case LastRunUndo::Undone:
         break;
     }

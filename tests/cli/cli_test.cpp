@@ -2,10 +2,12 @@
 #include "clirunner.h"
 #include "core/tempdir.h"
 #include "mapping/workbookreader.h"
+#include "renamelist/journalstore.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -393,6 +395,54 @@ TEST(Cli, HistoryKeepsRunsAndUndoWalksBack) {
     ASSERT_EQ(runQuorbelCli({"--undo"}, dir.path()).status, 0);
     EXPECT_EQ(listDirectory(dir.path()), (Names{"a.jpg", "taken.jpg"}));
     EXPECT_NE(runQuorbelCli({"--history"}, dir.path()).out.find("\t已撤销\n"), std::string::npos);
+}
+
+// A run cut short before its first rename (its journal holds the header
+// only): --undo says so with status 5 and moves nothing; the next --undo
+// undoes the run before it.
+TEST(Cli, UndoSpeaksOfARunInterruptedBeforeItRenamedAnything) {
+    TempDir dir;
+    touchFiles(dir.path(), {"a.jpg"});
+    ASSERT_EQ(runQuorbelCli({"--names", "-", "a.jpg"}, dir.path(), "b\n").status, 0);
+    {
+        const JournalStore store((dir.path() / ".state" / "quorbel").string());
+        bool busy = false;
+        std::string error;
+        const auto lock = store.lock(busy, error);
+        ASSERT_TRUE(lock) << error;
+        ASSERT_TRUE(store.start(*lock, error)) << error; // killed before its first batch
+    }
+    const CliResult interrupted = runQuorbelCli({"--undo"}, dir.path());
+    EXPECT_EQ(interrupted.status, 6) << interrupted.err;
+    EXPECT_NE(interrupted.err.find("在换名任何文件之前被中断"), std::string::npos)
+        << interrupted.err;
+    EXPECT_EQ(listDirectory(dir.path()), (Names{"b.jpg"}));
+    EXPECT_NE(runQuorbelCli({"--history"}, dir.path()).out.find("\t被中断,没有换名\n"),
+              std::string::npos);
+    EXPECT_EQ(runQuorbelCli({"--undo"}, dir.path()).status, 0);
+    EXPECT_EQ(listDirectory(dir.path()), (Names{"a.jpg"}));
+}
+
+// A program deletes the renamed file and writes a new one under its name,
+// which takes the freed inode number: --undo leaves it, and says why.
+TEST(Cli, UndoLeavesANewFileInAReusedInode) {
+    TempDir dir;
+    touchFiles(dir.path(), {"a.jpg"});
+    ASSERT_EQ(runQuorbelCli({"--names", "-", "a.jpg"}, dir.path(), "x\n").status, 0);
+    struct stat before {};
+    ASSERT_EQ(::stat((dir.path() / "x.jpg").c_str(), &before), 0);
+    // Birth times are kept to the file system's clock tick.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::filesystem::remove(dir.path() / "x.jpg");
+    touchFiles(dir.path(), {"x.jpg"});
+    struct stat after {};
+    ASSERT_EQ(::stat((dir.path() / "x.jpg").c_str(), &after), 0);
+    if (after.st_ino != before.st_ino)
+        GTEST_SKIP() << "the file system gave the new file another inode number";
+    const CliResult undo = runQuorbelCli({"--undo"}, dir.path());
+    EXPECT_EQ(undo.status, 1) << undo.err;
+    EXPECT_NE(undo.out.find("\t失败,文件已被另一个文件替换"), std::string::npos) << undo.out;
+    EXPECT_EQ(listDirectory(dir.path()), (Names{"x.jpg"}));
 }
 
 // The real program killed with SIGKILL in the middle of a long run, with a
