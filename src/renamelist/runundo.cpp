@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "renamelist/runundo.h"
 
+#include "platform/casestep.h"
 #include "renamelist/renamelist.h"
 #include "renamelist/renamerun.h"
 
@@ -93,7 +94,28 @@ private:
 namespace {
 
 // SecondName: the file is back, and its new name is a second link of it.
-enum class WayBack { Move, AlreadyThere, SecondName, Foreign, Missing };
+// AsideForCase: stopped between the two steps of a change of case, the
+// file stands at the name between them.
+enum class WayBack { Move, AlreadyThere, SecondName, AsideForCase, Foreign, Missing };
+
+bool isChangeOfCase(const JournalEntry& entry) {
+    const auto oldName = entry.oldPath.rfind('/') + 1;
+    const auto newName = entry.newPath.rfind('/') + 1;
+    return std::string_view(entry.oldPath).substr(0, oldName) ==
+               std::string_view(entry.newPath).substr(0, newName) &&
+           differsInCaseOnly(std::string_view(entry.oldPath).substr(oldName),
+                             std::string_view(entry.newPath).substr(newName));
+}
+
+// The name a change of case passes through (see caseStepName), in the
+// record's folder.
+std::string caseStepPath(const JournalEntry& entry) {
+    const auto oldName = entry.oldPath.rfind('/') + 1;
+    const auto newName = entry.newPath.rfind('/') + 1;
+    return entry.oldPath.substr(0, oldName) +
+           caseStepName(std::string_view(entry.oldPath).substr(oldName),
+                        std::string_view(entry.newPath).substr(newName));
+}
 
 struct IdentityHash {
     std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& id) const {
@@ -143,10 +165,19 @@ WayBack wayBack(const JournalEntry& entry, const FirstPlaces& first, SessionPath
         return file && file->device == entry.device && file->inode == entry.inode;
     };
     if (same(fs.identify(entry.oldPath))) {
-        // A file with one name when journaled that now also stands at its new
-        // name got there by the run's link, stopped before its unlink.
-        if (entry.links == 1 && entry.oldPath != entry.newPath && same(fs.identify(entry.newPath)))
-            return WayBack::SecondName;
+        const std::optional<FileIdentity> atNew =
+            entry.oldPath != entry.newPath ? fs.identify(entry.newPath) : std::nullopt;
+        if (same(atNew)) {
+            // Where case is ignored both spellings reach the one file, with its
+            // one name: it goes back to the old spelling (nothing changes if
+            // it has it still).
+            if (atNew->links < 2 && isChangeOfCase(entry))
+                return WayBack::Move;
+            // A file with one name when journaled that now also stands at its
+            // new name got there by the run's link, stopped before its unlink.
+            if (entry.links == 1)
+                return WayBack::SecondName;
+        }
         return WayBack::AlreadyThere; // never renamed, or back already
     }
     const std::string* firstPlace = first.of(entry);
@@ -155,6 +186,8 @@ WayBack wayBack(const JournalEntry& entry, const FirstPlaces& first, SessionPath
     const std::optional<FileIdentity> atNew = fs.identify(entry.newPath);
     if (same(atNew))
         return WayBack::Move;
+    if (same(fs.identify(caseStepPath(entry))))
+        return WayBack::AsideForCase;
     return atNew ? WayBack::Foreign : WayBack::Missing;
 }
 
@@ -211,7 +244,9 @@ UndoSummary undoRenames(const std::vector<JournalEntry>& entries, RenameFileSyst
             }
             word = resultWordFor(status);
         } else if (!word) {
-            const FsStatus status = paths.rename(entry->newPath, entry->oldPath);
+            const FsStatus status =
+                paths.rename(way == WayBack::AsideForCase ? caseStepPath(*entry) : entry->newPath,
+                             entry->oldPath);
             if (status == FsStatus::Ok) {
                 ++summary.undone;
                 rows.undone(*entry);
