@@ -218,6 +218,8 @@ namespace {
 bool refusesFlag(int error) {
     return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EPERM;
 }
+constexpr int notLinkable = -1;
+
 // How file systems without hard links refuse one (FAT and exFAT: EPERM).
 bool refusesLink(int error) {
     return error == EPERM || error == EOPNOTSUPP || error == ENOSYS;
@@ -290,6 +292,10 @@ int PosixFileSystem::moveNoReplace(int fromDirectory, const char* from, int toDi
     }
     if (ways.way != NoReplaceWay::CheckThenRename) {
         const int error = linkThenUnlink(fromDirectory, from, toDirectory, to);
+        // No link moves a folder: for it the look is the safest way there is,
+        // which tells nothing of what the file system does with files.
+        if (error == notLinkable)
+            return checkThenRename(fromDirectory, from, toDirectory, to);
         if (!refusesLink(error)) {
             if (error == 0)
                 ways.way = NoReplaceWay::LinkThenUnlink;
@@ -303,14 +309,14 @@ int PosixFileSystem::moveNoReplace(int fromDirectory, const char* from, int toDi
 }
 
 // link() refuses an existing target just as atomically as the flag would.
-// -1: not a regular file, which this way cannot move.
+// notLinkable: not a regular file, which this way cannot move.
 int PosixFileSystem::linkThenUnlink(int fromDirectory, const char* from, int toDirectory,
                                     const char* to) {
     struct stat info {};
     if (::fstatat(fromDirectory, from, &info, AT_SYMLINK_NOFOLLOW) != 0)
         return errno;
     if (!S_ISREG(info.st_mode))
-        return -1;
+        return notLinkable;
     if (const int error = linkAt(fromDirectory, from, toDirectory, to))
         return error;
     if (::unlinkat(fromDirectory, from, 0) != 0) {

@@ -95,8 +95,9 @@ namespace {
 
 // SecondName: the file is back, and its new name is a second link of it.
 // AsideForCase: stopped between the two steps of a change of case, the
-// file stands at the name between them.
-enum class WayBack { Move, AlreadyThere, SecondName, AsideForCase, Foreign, Missing };
+// file stands at the name between them; SecondAside: there too, as a second
+// link beside its own name, a link stopped before its unlink.
+enum class WayBack { Move, AlreadyThere, SecondName, AsideForCase, SecondAside, Foreign, Missing };
 
 bool isChangeOfCase(const JournalEntry& entry) {
     const auto oldName = entry.oldPath.rfind('/') + 1;
@@ -105,6 +106,13 @@ bool isChangeOfCase(const JournalEntry& entry) {
                std::string_view(entry.newPath).substr(0, newName) &&
            differsInCaseOnly(std::string_view(entry.oldPath).substr(oldName),
                              std::string_view(entry.newPath).substr(newName));
+}
+
+FileIdentity identityOf(const JournalEntry& entry) {
+    FileIdentity file;
+    file.device = entry.device;
+    file.inode = entry.inode;
+    return file;
 }
 
 // The name a change of case passes through (see caseStepName), in the
@@ -164,20 +172,26 @@ WayBack wayBack(const JournalEntry& entry, const FirstPlaces& first, SessionPath
     const auto same = [&entry](const std::optional<FileIdentity>& file) {
         return file && file->device == entry.device && file->inode == entry.inode;
     };
+    const bool changeOfCase = isChangeOfCase(entry);
+    if (changeOfCase) {
+        const std::optional<FileIdentity> aside = fs.identify(caseStepPath(entry));
+        if (same(aside))
+            return aside->links > 1 ? WayBack::SecondAside : WayBack::AsideForCase;
+    }
     if (same(fs.identify(entry.oldPath))) {
         const std::optional<FileIdentity> atNew =
             entry.oldPath != entry.newPath ? fs.identify(entry.newPath) : std::nullopt;
-        if (same(atNew)) {
-            // Where case is ignored both spellings reach the one file, with its
-            // one name: it goes back to the old spelling (nothing changes if
-            // it has it still).
-            if (atNew->links < 2 && isChangeOfCase(entry))
-                return WayBack::Move;
-            // A file with one name when journaled that now also stands at its
-            // new name got there by the run's link, stopped before its unlink.
-            if (entry.links == 1)
-                return WayBack::SecondName;
+        if (same(atNew) && changeOfCase) {
+            // Where case is ignored both spellings reach the one file: with
+            // its one name it goes back to the old spelling (nothing changes
+            // if it has it still). With more, which name is which cannot be
+            // told, and removing one might remove the file's own: both stay.
+            return atNew->links < 2 ? WayBack::Move : WayBack::AlreadyThere;
         }
+        // A file with one name when journaled that now also stands at its new
+        // name got there by the run's link, stopped before its unlink.
+        if (same(atNew) && entry.links == 1)
+            return WayBack::SecondName;
         return WayBack::AlreadyThere; // never renamed, or back already
     }
     const std::string* firstPlace = first.of(entry);
@@ -186,7 +200,9 @@ WayBack wayBack(const JournalEntry& entry, const FirstPlaces& first, SessionPath
     const std::optional<FileIdentity> atNew = fs.identify(entry.newPath);
     if (same(atNew))
         return WayBack::Move;
-    if (same(fs.identify(caseStepPath(entry))))
+    // A file system that ignores case beyond ASCII (its inode the same under
+    // both spellings) changes case through the same name aside.
+    if (!changeOfCase && same(fs.identify(caseStepPath(entry))))
         return WayBack::AsideForCase;
     return atNew ? WayBack::Foreign : WayBack::Missing;
 }
@@ -225,19 +241,24 @@ UndoSummary undoRenames(const std::vector<JournalEntry>& entries, RenameFileSyst
         if (entry->outcome == JournalOutcome::NotRenamed)
             continue;
         const std::size_t number = static_cast<std::size_t>(entries.rend() - entry);
-        const WayBack way = wayBack(*entry, first, paths);
+        WayBack way = wayBack(*entry, first, paths);
+        if (way == WayBack::SecondAside) {
+            // The name aside goes first; the file then has the one name it
+            // had, and goes back from there.
+            if (paths.removeSecondName(caseStepPath(*entry), identityOf(*entry)) == FsStatus::Ok)
+                ++summary.linksRemoved;
+            way = wayBack(*entry, first, paths);
+        }
         if (way == WayBack::AlreadyThere)
             continue;
-        ResultWord word = way == WayBack::Foreign   ? &resultword::notRenamedFile
-                          : way == WayBack::Missing ? &resultword::sourceMissing
-                                                    : nullptr;
+        ResultWord word = way == WayBack::Foreign       ? &resultword::notRenamedFile
+                          : way == WayBack::Missing     ? &resultword::sourceMissing
+                          : way == WayBack::SecondAside ? &resultword::cannotRename
+                                                        : nullptr;
         if (blocked.count(entry->oldPath) || blocked.count(entry->newPath)) {
             word = &resultword::waitsForAnother;
         } else if (way == WayBack::SecondName) {
-            FileIdentity file;
-            file.device = entry->device;
-            file.inode = entry->inode;
-            const FsStatus status = paths.removeSecondName(entry->newPath, file);
+            const FsStatus status = paths.removeSecondName(entry->newPath, identityOf(*entry));
             if (status == FsStatus::Ok) {
                 ++summary.linksRemoved;
                 continue;

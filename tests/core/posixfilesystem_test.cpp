@@ -106,9 +106,15 @@ TEST(PosixRename, FallbackWithoutTheFlagNeverReplaces) {
     EXPECT_EQ(dir.read("b"), "keep");
     EXPECT_EQ(posix.renameNoReplace(dir.prefix() + "gone", dir.prefix() + "c"),
               FsStatus::SourceMissing);
+    // No link moves a folder: it is renamed after a look at its new name,
+    // never onto a taken one.
     fs::create_directory(dir.path() / "sub");
-    EXPECT_EQ(posix.renameNoReplace(dir.prefix() + "sub", dir.prefix() + "c"), FsStatus::Refused);
+    EXPECT_EQ(posix.renameNoReplace(dir.prefix() + "sub", dir.prefix() + "b"),
+              FsStatus::TargetExists);
     EXPECT_TRUE(fs::is_directory(dir.path() / "sub"));
+    EXPECT_EQ(dir.read("b"), "keep");
+    EXPECT_EQ(posix.renameNoReplace(dir.prefix() + "sub", dir.prefix() + "c"), FsStatus::Ok);
+    EXPECT_TRUE(fs::is_directory(dir.path() / "c"));
 }
 
 TEST(PosixRename, RefusedWhenTheDirectoryDeniesWriting) {

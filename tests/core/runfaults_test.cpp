@@ -756,22 +756,16 @@ public:
     long calls() const { return calls_; }
 
 protected:
-    int renameExclusive(const char* from, const char* to) override {
-        return linkOrRefuse(AT_FDCWD, from, AT_FDCWD, to);
-    }
-    int renameExclusiveAt(int fromDirectory, const char* from, int toDirectory,
-                          const char* to) override {
-        return linkOrRefuse(fromDirectory, from, toDirectory, to);
+    int renameExclusive(const char*, const char*) override { return EINVAL; }
+    int renameExclusiveAt(int, const char*, int, const char*) override { return EINVAL; }
+    int linkAt(int fromDirectory, const char* from, int toDirectory, const char* to) override {
+        const int error = HandleFileSystem::linkAt(fromDirectory, from, toDirectory, to);
+        if (calls_++ == dieAt_)
+            throw Killed{};
+        return error;
     }
 
 private:
-    int linkOrRefuse(int fromDirectory, const char* from, int toDirectory, const char* to) {
-        if (calls_++ == dieAt_) {
-            ::linkat(fromDirectory, from, toDirectory, to, 0);
-            throw Killed{};
-        }
-        return EINVAL;
-    }
     long dieAt_;
     long calls_ = 0;
 };
@@ -1032,7 +1026,7 @@ private:
             missing_ = "lowntfs-3g could not mount the image";
     }
     static bool shell(const std::string& command) {
-        return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+        return std::system(("( " + command + " ) >/dev/null 2>&1").c_str()) == 0;
     }
 
     TempDir folder_;

@@ -13,7 +13,7 @@
 set -uo pipefail
 
 cli=${1:?usage: $0 quorbel-cli [files]}
-files=${2:-3000}
+all_files=${2:-3000}
 export QUORBEL_LANG=en LC_ALL=C.UTF-8
 
 skip() {
@@ -192,9 +192,7 @@ case_numbering() {
     for i in $(seq -f '%04g' 1 "$files"); do echo "$i" >"$d/IMG_$i.JPG"; done
     local before
     before=$(state_of "$d")
-    "$cli" --check --quiet --dir "$d" --type '*' --number --prefix trip --start 0001 \
-        >"$work/check.out" 2>&1 || { fail "numbering: the check predicts failures: $(head -2 "$work/check.out")"; return; }
-    "$cli" --quiet --dir "$d" --type '*' --number --prefix trip --start 0001 >"$work/run.out" 2>&1
+    compare_check_and_run "numbering" --dir "$d" --type '*' --number --prefix trip --start 0001
     local renamed
     renamed=$(find "$d" -iname 'trip*.JPG' | wc -l)
     if [ "$renamed" = "$files" ] && [ -z "$(find "$d" -iname 'IMG_*')" ]; then
@@ -302,6 +300,10 @@ for kind in ${REALFS_KINDS:-exfat ntfs ntfs_nocase vfat sshfs}; do
         continue
     fi
     rm -rf "$XDG_STATE_HOME"
+    # The card and the Windows drive get the full run; the others, slower per
+    # file and there for their own reasons, a tenth of it.
+    files=$all_files
+    case $kind in ntfs_nocase | sshfs) files=$(((all_files + 9) / 10)) ;; esac
     case_case_only
     case_case_clash
     case_kill_then_undo
