@@ -996,8 +996,10 @@ public:
         if (mounted_)
             shell("fusermount -u '" + mountPoint_.string() + "' || umount -l '" +
                   mountPoint_.string() + "'");
+        // The daemon lets go of the device a moment after the unmount.
         if (!loop_.empty())
-            shell("losetup -d " + loop_);
+            shell("for i in $(seq 50); do losetup " + loop_ + " || break; losetup -d " + loop_ +
+                  "; sleep 0.1; done");
     }
     CaseFoldingMount(const CaseFoldingMount&) = delete;
     CaseFoldingMount& operator=(const CaseFoldingMount&) = delete;

@@ -260,14 +260,16 @@ case_kill_then_undo() {
     before=$(state_of "$d")
     "$cli" --quiet --dir "$d" --type '*' --number --prefix k --start 0001 >/dev/null 2>&1 &
     local pid=$!
-    for i in $(seq 400); do
-        [ -n "$(find "$d" -maxdepth 1 -iname 'k*' -print -quit)" ] && break
+    # Killed once about a quarter of the files are renamed.
+    for i in $(seq 2000); do
+        [ "$(find "$d" -mindepth 1 -maxdepth 1 -iname 'k*' | wc -l)" -ge $((n / 4)) ] && break
+        kill -0 "$pid" 2>/dev/null || break
         sleep 0.01
     done
     kill -9 "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     local moved
-    moved=$(find "$d" -iname 'k*' | wc -l)
+    moved=$(find "$d" -mindepth 1 -iname 'k*' | wc -l)
     "$cli" --undo --quiet >"$work/undo.out" 2>&1
     if [ "$(state_of "$d")" = "$before" ] && [ -z "$(ls -A "$d" | grep -vi '^IMG_')" ]; then
         pass "a run killed after $moved of $n renames, then undone"
