@@ -407,6 +407,10 @@
         <translation>The journal is still at %1</translation>
     </message>
     <message>
+        <source>上一次换名在换名任何文件之前被中断,没有要撤销的文件。已作记录,再次撤销会撤销更早的换名。</source>
+        <translation>The last rename was interrupted before it renamed anything, so there is nothing to put back. It is now marked, and the next undo undoes the rename before it.</translation>
+    </message>
+    <message>
         <source>没有可以撤销的换名</source>
         <translation>There is no rename to undo</translation>
     </message>

@@ -48,6 +48,14 @@ void report(TfrmMain& main, const LastRunUndoResult& result) {
         main.services().messages->information(&main, QCoreApplication::applicationName(),
                                               TfrmMain::tr("没有可以撤销的换名"));
         return;
+    case LastRunUndo::Interrupted:
+        main.services().messages->information(
+            &main, QCoreApplication::applicationName(),
+            TfrmMain::tr("上一次换名在换名任何文件之前被中断,没有要撤销的文件。"
+                         "已作记录,再次撤销会撤销更早的换名。"));
+        if (!result.journalUpdated)
+            warn(main, TfrmMain::tr("换名记录无法更新: %1").arg(text(result.journal)));
+        return;
     case LastRunUndo::Undone:
         break;
     }

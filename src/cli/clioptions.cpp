@@ -23,7 +23,8 @@ constexpr CoreText description{
     "和不属于 UTF-8 的字节写作 \\xHH(给出 -0 时除外)。\n"
     "退出状态: 0 没有失败的行;1 有失败的行或没有撤销的文件;2 用法或输入有误\n"
     "(没有换名任何文件);3 另一个换名或撤销正在进行(什么也没做);4 标准输出\n"
-    "无法写入(换名照常进行到结束,只是没有全部输出)。\n"
+    "无法写入(换名照常进行到结束,只是没有全部输出);5 --undo 遇到一次在换名任何\n"
+    "文件之前被中断的换名(没有移动文件;已作记录,下一次 --undo 撤销更早的换名)。\n"
     "处理结果和状态文字随语言环境而变(LC_ALL、LC_MESSAGES、LANG):\n"
     "脚本应检查退出状态而不是文字,或设置 LC_ALL=C 以得到不变的英文文字。",
     "Renames many files in one run, by the same rules as the Quorbel window.\n"
@@ -37,7 +38,9 @@ constexpr CoreText description{
     "Exit status: 0 no row failed; 1 some row failed, or some file was not\n"
     "renamed back; 2 bad usage or bad input (nothing renamed); 3 another run or\n"
     "undo in progress (nothing done); 4 standard output could not be written\n"
-    "(the run went on to its end, but not every row was printed).\n"
+    "(the run went on to its end, but not every row was printed); 5 --undo met a\n"
+    "run interrupted before it renamed anything (nothing moved; it is marked, and\n"
+    "the next --undo undoes the run before it).\n"
     "Result words and status texts follow the locale (LC_ALL, LC_MESSAGES, LANG):\n"
     "scripts should test the exit status, not the words, or set LC_ALL=C to get\n"
     "English words that never change."};
@@ -52,7 +55,7 @@ std::string resultWordsText() {
           &resultword::sourceMissing, &resultword::accessDenied, &resultword::readOnly,
           &resultword::invalidName, &resultword::diskFull, &resultword::sameFileLink,
           &resultword::cannotRename, &resultword::undone, &resultword::notRenamedFile,
-          &resultword::waitsForAnother})
+          &resultword::replacedFile, &resultword::waitsForAnother})
         text.append("  ").append(word->text()).append(1, '\n');
     return text;
 }

@@ -58,6 +58,8 @@ constexpr int exitSomeFailed = 1;
 constexpr int exitBadInput = 2;
 constexpr int exitBusy = 3;
 constexpr int exitOutputLost = 4;
+// --undo met a run cut short before it renamed anything: nothing moved.
+constexpr int exitInterruptedRun = 5;
 
 // Another run or undo holds the history: nothing was done, and a script may
 // try again later.
@@ -477,6 +479,7 @@ std::string localTime(std::int64_t seconds) {
 std::string historyLine(const RunSummaryLine& run) {
     const CoreText& state = run.status != JournalReadStatus::Ok ? clitext::runDamaged
                             : run.undone                        ? clitext::runUndone
+                            : run.interrupted                   ? clitext::runInterrupted
                             : run.finished                      ? clitext::runDone
                                                                 : clitext::runCutShort;
     std::string stateText = state.text();
@@ -525,6 +528,12 @@ int undoAndReport(const CliOptions& o) {
         throw UsageError(
             clitext::journalUnusable.fill({result.journal, result.read.problem}) +
             (result.setAsidePath.empty() ? "" : clitext::keptAs.fill({result.setAsidePath})));
+    case LastRunUndo::Interrupted:
+        if (!o.quiet)
+            std::fputs(clitext::lastRunInterrupted.fill({result.journal}).c_str(), stderr);
+        if (!result.journalUpdated)
+            std::fputs(clitext::journalNotMarked.fill({result.journal}).c_str(), stderr);
+        return exitInterruptedRun;
     case LastRunUndo::Undone:
         break;
     }

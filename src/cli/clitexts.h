@@ -45,6 +45,7 @@ inline constexpr CoreText runDamaged{"已损坏", "damaged"};
 inline constexpr CoreText runUndone{"已撤销", "undone"};
 inline constexpr CoreText runDone{"已完成", "done"};
 inline constexpr CoreText runCutShort{"被中断", "cut short"};
+inline constexpr CoreText runInterrupted{"被中断,没有换名", "interrupted, nothing renamed"};
 inline constexpr CoreText runPartlyUndone{
     "部分撤销,%1 个文件未撤销", "partly undone, %1 files left", "partly undone, 1 file left"};
 inline constexpr CoreText moreFolders{" (另 %1 个文件夹)", " (+%1 more folders)",
@@ -54,6 +55,11 @@ inline constexpr CoreText notRecorded{" (另 %1 个没有记录)", " (+%1 not re
 inline constexpr CoreText journalStopped{
     "quorbel-cli: 换名记录写入失败,换名在第 %1 行停止\n",
     "quorbel-cli: the journal could not be written; the run stopped at row %1\n"};
+inline constexpr CoreText lastRunInterrupted{
+    "quorbel-cli: 上一次换名(%1)在换名任何文件之前被中断,没有要撤销的文件;已作记录,"
+    "再次运行 --undo 会撤销更早的换名\n",
+    "quorbel-cli: the last run (%1) was interrupted before it renamed anything, so there is "
+    "nothing to put back; it is now marked, and the next --undo undoes the run before it\n"};
 inline constexpr CoreText nothingToUndo{"quorbel-cli: 没有可以撤销的换名\n",
                                         "quorbel-cli: nothing to undo\n"};
 inline constexpr CoreText journalNotMarked{

@@ -38,6 +38,11 @@ public:
 
     // The handle of directory ("" is the working directory), opened on first use.
     int handle(const std::string& directory);
+    // directory must be this folder when first opened (see
+    // RenameSession::expectDirectory).
+    void expect(const std::string& directory, std::uint64_t device, std::uint64_t inode) {
+        identities_.try_emplace(directory, device, inode);
+    }
     // directory + name was just renamed away; handles inside it no longer
     // stand for their spelling.
     void renamed(std::string_view directory, std::string_view name);

@@ -73,6 +73,11 @@ public:
                           : fs_.eachInodeAt(handle, device, visit);
     }
 
+    void expectDirectory(const std::string& directory, std::uint64_t device,
+                         std::uint64_t inode) override {
+        handles_.expect(directory, device, inode);
+    }
+
 private:
     // A handle answers exactly as the path would for a plain name in a path
     // the kernel takes; anything else (an empty name, a name with a slash, a

@@ -443,6 +443,17 @@ ResolvedDirectory PosixFileSystem::resolveDirectory(const std::string& directory
     std::free(real);
     if (resolved.path.empty() || resolved.path.back() != '/')
         resolved.path += '/';
+    // The folder's identity and kind through one handle, so both describe
+    // the same folder even if the path changes in between.
+    const int handle = ::open(resolved.path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat info {};
+    if (handle >= 0 && ::fstat(handle, &info) == 0) {
+        resolved.device = info.st_dev;
+        resolved.inode = info.st_ino;
+        resolved.kind = fileSystemKindOf(handle);
+    }
+    if (handle >= 0)
+        ::close(handle);
     return resolved;
 }
 
@@ -476,10 +487,52 @@ bool PosixFileSystem::identifiesAlongside() const {
     return twoProcessors;
 }
 
+namespace {
+
+// Digests for identities: 32 bits, never 0 (0 is "not known").
+std::uint32_t digest(std::initializer_list<std::uint64_t> values) {
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (std::uint64_t value : values) {
+        hash ^= value;
+        hash *= 0x100000001b3ull;
+        hash ^= hash >> 29;
+    }
+    const auto folded = static_cast<std::uint32_t>(hash ^ (hash >> 32));
+    return folded ? folded : 1;
+}
+
+// Where no birth time is kept: the file handle the file system would give
+// an NFS client, which holds the inode's generation (a new one each time the
+// inode is given out). One more look-up, so only there.
+std::uint32_t handleDigest(int directory, const char* name) {
+    struct {
+        struct file_handle handle;
+        unsigned char bytes[MAX_HANDLE_SZ];
+    } buffer{};
+    buffer.handle.handle_bytes = MAX_HANDLE_SZ;
+    int mount = 0;
+    if (::name_to_handle_at(directory, name, &buffer.handle, &mount, 0) != 0)
+        return 0;
+    std::uint64_t hash = static_cast<std::uint64_t>(buffer.handle.handle_type);
+    std::uint32_t result = 0;
+    for (unsigned k = 0; k < buffer.handle.handle_bytes; k += 8) {
+        std::uint64_t word = 0;
+        for (unsigned b = k; b < k + 8 && b < buffer.handle.handle_bytes; ++b)
+            word = word << 8 | buffer.bytes[b];
+        result = digest({hash, word});
+        hash = result;
+    }
+    return result ? result : digest({hash});
+}
+
+} // namespace
+
 std::optional<FileIdentity> PosixFileSystem::identifyAt(int directory, const char* name) {
     struct statx info {};
     if (::statx(directory, name, AT_SYMLINK_NOFOLLOW,
-                STATX_TYPE | STATX_INO | STATX_NLINK | STATX_UID, &info) != 0)
+                STATX_TYPE | STATX_INO | STATX_NLINK | STATX_UID | STATX_SIZE | STATX_MTIME |
+                    STATX_BTIME,
+                &info) != 0)
         return std::nullopt;
     FileIdentity identity;
     identity.device = ::makedev(info.stx_dev_major, info.stx_dev_minor);
@@ -490,6 +543,14 @@ std::optional<FileIdentity> PosixFileSystem::identifyAt(int directory, const cha
     identity.ownedByUser = user == 0 || info.stx_uid == user;
     const std::uint64_t fixed = STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND;
     identity.fixed = (info.stx_attributes & info.stx_attributes_mask & fixed) != 0;
+    const bool born = (info.stx_mask & STATX_BTIME) != 0;
+    identity.generation =
+        born ? digest({static_cast<std::uint64_t>(info.stx_btime.tv_sec), info.stx_btime.tv_nsec})
+             : handleDigest(directory, name);
+    // Whole seconds of birth and even seconds of modification: what FAT and
+    // exFAT keep on the volume, so the digest is the same after a remount.
+    identity.content = digest({info.stx_size, static_cast<std::uint64_t>(info.stx_mtime.tv_sec) / 2,
+                               born ? static_cast<std::uint64_t>(info.stx_btime.tv_sec) : 0});
     return identity;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/filesystemkind.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -36,6 +38,14 @@ struct FileIdentity {
     bool ownedByUser = true;
     // Immutable or append-only: no name of it may change.
     bool fixed = false;
+    // Changes when the inode is freed and given to a new file: a digest of
+    // the birth time where the file system keeps one, else of the file
+    // handle with its inode generation; 0 where neither is known.
+    std::uint32_t generation = 0;
+    // What the file carries along where inode numbers are made up: a digest
+    // of its size, modification time (to 2 s, as FAT keeps it) and birth
+    // time (to the second) where kept. Never 0.
+    std::uint32_t content = 0;
     bool sameFileAs(const FileIdentity& other) const {
         return device == other.device && inode == other.inode;
     }
@@ -54,6 +64,11 @@ struct DirectoryInodes {
 struct ResolvedDirectory {
     FsStatus status = FsStatus::Ok;
     std::string path;
+    // The folder itself, taken through one handle with the path: two paths
+    // to one folder (a bind mount) share these. Both 0 when unknown.
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    FileSystemKind kind;
 };
 
 // A file's attribute set as the platform keeps it. readOnly is the one mark the
@@ -107,6 +122,15 @@ public:
     using InodeVisitor = std::function<void(std::string_view name, std::uint64_t inode)>;
     virtual bool eachInode(const std::string& directory, std::uint64_t& device,
                            const InodeVisitor& visit);
+    // directory must be the folder of this device and inode (as resolved at
+    // the start): where another has taken its path by the time the session
+    // first reaches it, every call there is refused as missing.
+    virtual void expectDirectory(const std::string& directory, std::uint64_t device,
+                                 std::uint64_t inode) {
+        (void)directory;
+        (void)device;
+        (void)inode;
+    }
 };
 
 // The operations the rename run and its check need. None of them throws: every refusal
@@ -131,7 +155,9 @@ public:
     // Resolves a directory once per run ("" is the working directory). The
     // default keeps the spelling, for file systems without links.
     virtual ResolvedDirectory resolveDirectory(const std::string& directory) {
-        return {FsStatus::Ok, directory};
+        ResolvedDirectory resolved;
+        resolved.path = directory;
+        return resolved;
     }
     // nullopt when the name cannot be reached; then no identity is recorded and
     // an undo never moves that row's file unless its rename was recorded.

@@ -5,6 +5,7 @@ target_sources(quorbel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/pathsession.cpp
     ${CMAKE_CURRENT_LIST_DIR}/directoryhandles.cpp
     ${CMAKE_CURRENT_LIST_DIR}/handlefilesystem.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/filesystemkind.cpp
 )
 target_sources(quorbel_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/messageboxes.cpp

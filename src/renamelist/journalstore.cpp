@@ -113,7 +113,11 @@ std::string defaultJournalDirectory() {
     return journalDirectoryFrom(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
 }
 
-JournalFile::JournalFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+JournalFile::JournalFile(int fd, std::string path, std::uint64_t journalId)
+    : fd_(fd), path_(std::move(path)) {
+    text_.belongTo(journalId);
+    renames_.belongTo(journalId);
+}
 
 JournalFile::~JournalFile() {
     ::close(fd_);
@@ -246,8 +250,9 @@ std::unique_ptr<JournalFile> JournalStore::start(const HistoryLock&, std::string
         error = file + ": " + errorText(errno);
         return nullptr;
     }
-    auto journal = std::make_unique<JournalFile>(fd, file);
-    if (!writeWhole(fd, journalHeaderLine(static_cast<std::int64_t>(std::time(nullptr)))) ||
+    const std::uint64_t id = newJournalId();
+    auto journal = std::make_unique<JournalFile>(fd, file, id);
+    if (!writeWhole(fd, journalHeaderLine(static_cast<std::int64_t>(std::time(nullptr)), id)) ||
         !syncDirectory(directory_)) {
         error = file + ": " + errorText(errno);
         journal.reset();
@@ -303,23 +308,49 @@ JournalRead JournalStore::read(const std::string& journal) const {
     return parseJournal(*text);
 }
 
+// The tag alone tells an undone or finished run, but only once its line
+// passes its check: for that the header (version and identifier) and the
+// line's number are needed, so the file is read through, though not parsed.
 std::string JournalStore::lastRecord(const std::string& journal) const {
     const int fd = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::string();
-    char tail[512];
-    const off_t size = ::lseek(fd, 0, SEEK_END);
-    const off_t from = size > static_cast<off_t>(sizeof tail) ? size - sizeof tail : 0;
-    const ssize_t got = size > 0 ? ::pread(fd, tail, static_cast<size_t>(size - from), from) : 0;
+    std::string first;
+    std::string last;
+    std::string current;
+    std::size_t lines = 0;
+    char chunk[65536];
+    bool whole = true;
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            whole = got == 0;
+            break;
+        }
+        for (std::string_view rest(chunk, static_cast<std::size_t>(got)); !rest.empty();) {
+            const std::size_t end = rest.find('\n');
+            current.append(rest.substr(0, end));
+            if (end == std::string_view::npos)
+                break;
+            if (++lines == 1)
+                first = current;
+            last.swap(current);
+            current.clear();
+            rest.remove_prefix(end + 1);
+        }
+    }
     ::close(fd);
-    if (got <= 0 || tail[got - 1] != '\n')
+    // A torn last line (current) is dropped, as a read drops it.
+    const std::optional<JournalHeader> header = readJournalHeader(first);
+    if (!whole || lines == 0 || !header)
         return std::string();
-    const std::string_view text(tail, static_cast<std::size_t>(got - 1));
-    const std::size_t start = text.rfind('\n');
-    if (start == std::string_view::npos && from > 0)
+    const std::optional<std::string> resealed =
+        resealJournalRecord(last, header->version, lines, header->journalId);
+    if (!resealed || std::string_view(*resealed).substr(0, resealed->size() - 1) != last)
         return std::string();
-    return journalRecordTag(text.substr(start == std::string_view::npos ? 0 : start + 1))
-        .value_or(std::string());
+    return journalRecordTag(last).value_or(std::string());
 }
 
 bool JournalStore::append(const std::string& journal, const std::string& line) const {
@@ -329,9 +360,13 @@ bool JournalStore::append(const std::string& journal, const std::string& line) c
         return false;
     const std::size_t whole = text->rfind('\n') + 1; // 0 when there is no line break
     const auto lines = static_cast<std::size_t>(std::count(text->begin(), text->end(), '\n'));
-    const int version = text->starts_with("quorbel-journal 2\t") ? 2 : 3;
-    const std::optional<std::string> record = resealJournalRecord(line, version, lines + 1);
-    if (!record || lines == 0)
+    const std::optional<JournalHeader> header =
+        readJournalHeader(std::string_view(*text).substr(0, text->find('\n')));
+    if (!header || lines == 0)
+        return false;
+    const std::optional<std::string> record =
+        resealJournalRecord(line, header->version, lines + 1, header->journalId);
+    if (!record)
         return false;
     const int fd = ::open(journal.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0)

@@ -31,7 +31,8 @@ std::string historyBusyText();
 // ride along with the next batch's sync.
 class JournalFile : public RunJournal {
 public:
-    JournalFile(int fd, std::string path);
+    // journalId: the identifier the header already written to fd gives.
+    JournalFile(int fd, std::string path, std::uint64_t journalId = 0);
     ~JournalFile() override;
     JournalFile(const JournalFile&) = delete;
     JournalFile& operator=(const JournalFile&) = delete;
@@ -115,7 +116,8 @@ public:
     std::vector<KeptRun> runs() const;
     JournalRead read(const std::string& journal) const;
     // The tag of a journal's last whole record ("finished", "undone", ...),
-    // read from its end alone; "" when it cannot be told that way.
+    // once that line passes its check; "" when it does not, or the file
+    // cannot be read.
     std::string lastRecord(const std::string& journal) const;
     // Appends one record line to a kept journal (its undo, or "closed"),
     // checksummed again for the line it lands on. A last line left without

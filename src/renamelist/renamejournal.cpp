@@ -4,12 +4,15 @@
 #include "global/coretext.h"
 
 #include <charconv>
+#include <random>
 #include <zlib.h>
 
 namespace quorbel {
 namespace {
 
-constexpr std::string_view magic = "quorbel-journal 3";
+constexpr std::string_view magic = "quorbel-journal 4";
+// Written before the journal's identifier went into the CRC; still read.
+constexpr std::string_view magicVersion3 = "quorbel-journal 3";
 // Written before line numbers went into the CRC; still read.
 constexpr std::string_view magicVersion2 = "quorbel-journal 2";
 constexpr char hexDigits[] = "0123456789abcdef";
@@ -68,12 +71,38 @@ JournalRead damaged(std::size_t lineNumber, const CoreText& what) {
     return read;
 }
 
-// The CRC-32 of text, begun from the line's number as if it were the CRC of
-// what came before, so the same record on another line fails its check.
-std::uint32_t checksum(std::string_view text, std::size_t lineNumber = 0) {
-    return static_cast<std::uint32_t>(::crc32(static_cast<uLong>(lineNumber & 0xFFFFFFFFu),
+// The CRC-32 of text, begun from seed as if it were the CRC of what came
+// before, so the same record on another line, or in another journal, fails
+// its check.
+std::uint32_t checksum(std::string_view text, std::uint32_t seed) {
+    return static_cast<std::uint32_t>(::crc32(static_cast<uLong>(seed),
                                               reinterpret_cast<const Bytef*>(text.data()),
                                               static_cast<uInt>(text.size())));
+}
+
+void appendHex64(std::string& text, std::uint64_t value) {
+    for (int shift = 60; shift >= 0; shift -= 4)
+        text += hexDigits[(value >> shift) & 15];
+}
+
+std::optional<std::uint64_t> readHex64(std::string_view text) {
+    if (text.size() != 16)
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : text) {
+        const int digit = hexValue(c);
+        if (digit < 0)
+            return std::nullopt;
+        value = value * 16 + static_cast<std::uint64_t>(digit);
+    }
+    return value;
+}
+
+std::string hex32(std::uint32_t value) {
+    std::string text;
+    for (int shift = 28; shift >= 0; shift -= 4)
+        text += hexDigits[(value >> shift) & 15];
+    return text;
 }
 
 void appendHex32(std::string& text, std::uint32_t value) {
@@ -140,18 +169,34 @@ public:
             return contents_.finished = pending_ == contents_.entries.size();
         if (tag == "closed" && fields.size() == 1)
             return contents_.closed = true;
+        // Only a run that journaled nothing is told of as interrupted.
+        if (tag == "interrupted" && fields.size() == 1 && contents_.version >= 4)
+            return contents_.entries.empty() && (contents_.interrupted = contents_.closed = true);
         return false;
     }
 
 private:
     bool directory(const std::vector<std::string_view>& fields) {
-        if (fields.size() != 3 ||
+        const bool four = contents_.version >= 4;
+        if (fields.size() != (four ? 7u : 3u) ||
             readNumber<std::size_t>(fields[1]) != contents_.directories.size())
             return false;
-        auto path = unescapeJournalPath(fields[2]);
+        JournalFolder folder;
+        if (four) {
+            const auto device = readNumber<std::uint64_t>(fields[2]);
+            const auto inode = readNumber<std::uint64_t>(fields[3]);
+            if (!device || !inode || (fields[4] != "kept" && fields[4] != "lost"))
+                return false;
+            auto kind = unescapeJournalPath(fields[5]);
+            if (!kind)
+                return false;
+            folder = {*device, *inode, fields[4] == "kept", std::move(*kind)};
+        }
+        auto path = unescapeJournalPath(fields.back());
         if (!path || !path->starts_with('/') || !path->ends_with('/'))
             return false;
         contents_.directories.push_back(std::move(*path));
+        folders_.push_back(std::move(folder));
         return true;
     }
 
@@ -161,18 +206,24 @@ private:
     }
 
     bool rename(const std::vector<std::string_view>& fields) {
-        const std::size_t count = contents_.version >= 3 ? 7 : 6;
+        const int version = contents_.version;
+        const std::size_t count = version >= 4 ? 8 : version >= 3 ? 7 : 6;
         if (fields.size() != count)
             return false;
-        const auto links = count == 7 ? readNumber<std::uint64_t>(fields[6]) : std::uint64_t{0};
-        if (!links)
-            return false;
+        const auto links = count >= 7 ? readNumber<std::uint64_t>(fields[6]) : std::uint64_t{0};
         const auto id = readNumber<std::size_t>(fields[1]);
+        if (!links || !id || *id >= contents_.directories.size())
+            return false;
+        const JournalFolder& folder = folders_[*id];
         auto oldName = unescapeJournalPath(fields[2]);
         auto newName = unescapeJournalPath(fields[3]);
-        const auto device = readNumber<std::uint64_t>(fields[4]);
+        // In version 4 an empty device is the folder's.
+        const auto device = version >= 4 && fields[4].empty()
+                                ? std::optional<std::uint64_t>(folder.device)
+                                : readNumber<std::uint64_t>(fields[4]);
         const auto inode = readNumber<std::uint64_t>(fields[5]);
-        if (!id || *id >= contents_.directories.size() || !oldName || !newName || !device || !inode)
+        const auto stamp = count == 8 ? readStamp(fields[7]) : std::uint32_t{0};
+        if (!oldName || !newName || !device || !inode || !stamp)
             return false;
         // A run journals names inside their directory only; a name reaching
         // into another folder did not come from a run, and undo must not
@@ -181,8 +232,14 @@ private:
             return false;
         const std::string& directory = contents_.directories[*id];
         contents_.entries.push_back({directory + *oldName, directory + *newName,
-                                     JournalOutcome::Unknown, *device, *inode, *links});
+                                     JournalOutcome::Unknown, *device, *inode, *links, *stamp,
+                                     folder.numbersKept});
         return true;
+    }
+
+    // Empty (not known) or 8 hex digits.
+    static std::optional<std::uint32_t> readStamp(std::string_view text) {
+        return text.empty() ? std::optional<std::uint32_t>(0) : readHex32(text);
     }
 
     bool done(const std::vector<std::string_view>& fields) {
@@ -221,6 +278,7 @@ private:
     }
 
     JournalContents& contents_;
+    std::vector<JournalFolder> folders_; // by dir id
     std::size_t pending_ = 0;
 };
 
@@ -270,8 +328,25 @@ std::optional<std::string> unescapeJournalPath(std::string_view text) {
     return out;
 }
 
+std::uint32_t journalLineSeed(int version, std::uint64_t journalId, std::size_t lineNumber) {
+    if (version <= 2)
+        return 0;
+    const auto line = static_cast<std::uint32_t>(lineNumber & 0xFFFFFFFFu);
+    if (version == 3)
+        return line;
+    // The identifier's halves folded, the line spread over every bit: no two
+    // lines of one journal, and hardly any of two journals, share a seed.
+    const auto id = static_cast<std::uint32_t>(journalId ^ (journalId >> 32));
+    return id ^ (line * 0x9E3779B1u);
+}
+
+std::uint64_t newJournalId() {
+    std::random_device random;
+    return (static_cast<std::uint64_t>(random()) << 32) ^ random();
+}
+
 void appendJournalRecord(std::string& text, std::initializer_list<std::string_view> fields,
-                         std::size_t lineNumber) {
+                         std::uint32_t seed) {
     const std::size_t start = text.size();
     bool first = true;
     for (std::string_view field : fields) {
@@ -280,27 +355,41 @@ void appendJournalRecord(std::string& text, std::initializer_list<std::string_vi
         text.append(field);
         first = false;
     }
-    const std::uint32_t crc = checksum(std::string_view(text).substr(start), lineNumber);
+    const std::uint32_t crc = checksum(std::string_view(text).substr(start), seed);
     text += '\t';
     appendHex32(text, crc);
     text += '\n';
 }
 
-std::string journalHeaderLine(std::int64_t startedAt) {
-    std::string text;
-    appendJournalRecord(text, {magic, std::to_string(startedAt)}, 1);
-    return text;
+std::string journalHeaderLine(std::int64_t startedAt, std::uint64_t journalId) {
+    JournalText text;
+    text.header(startedAt, journalId);
+    return std::move(text.text());
+}
+
+std::optional<JournalHeader> readJournalHeader(std::string_view firstLine) {
+    const std::vector<std::string_view> fields = fieldsOf(firstLine);
+    // The magic, the time, in version 4 the identifier, and the CRC.
+    if (fields[0] == magic && fields.size() == 4) {
+        const auto id = readHex64(fields[2]);
+        return id ? std::optional<JournalHeader>({4, *id}) : std::nullopt;
+    }
+    if (fields[0] == magicVersion3 && fields.size() == 3)
+        return JournalHeader{3, 0};
+    if (fields[0] == magicVersion2 && fields.size() == 3)
+        return JournalHeader{2, 0};
+    return std::nullopt;
 }
 
 std::optional<std::string> resealJournalRecord(std::string_view line, int version,
-                                               std::size_t lineNumber) {
+                                               std::size_t lineNumber, std::uint64_t journalId) {
     if (line.ends_with('\n'))
         line.remove_suffix(1);
     const std::size_t tab = line.rfind('\t');
     if (tab == std::string_view::npos || tab + 9 != line.size())
         return std::nullopt;
     std::string text(line.substr(0, tab));
-    const std::uint32_t crc = checksum(text, version >= 3 ? lineNumber : 0);
+    const std::uint32_t crc = checksum(text, journalLineSeed(version, journalId, lineNumber));
     text += '\t';
     appendHex32(text, crc);
     text += '\n';
@@ -327,19 +416,21 @@ JournalRead parseJournal(std::string_view text) {
             tab == std::string_view::npos ? std::nullopt : readHex32(line.substr(tab + 1));
         const std::vector<std::string_view> fields =
             fieldsOf(line.substr(0, tab == std::string_view::npos ? line.size() : tab));
-        // The header tells the version, and with it whether the line number
-        // is part of every CRC.
-        if (lineNumber == 1 && fields[0] == magicVersion2)
-            read.contents.version = 2;
-        const std::size_t seed = read.contents.version >= 3 ? lineNumber : 0;
+        // The header tells the version, and with it what every CRC starts
+        // from; a line that is no header is checked as one of this version.
+        if (lineNumber == 1) {
+            const auto header = readJournalHeader(line);
+            read.contents.version = header ? header->version : 4;
+            read.contents.journalId = header ? header->journalId : 0;
+        }
+        const std::uint32_t seed =
+            journalLineSeed(read.contents.version, read.contents.journalId, lineNumber);
         if (!crc || *crc != checksum(line.substr(0, tab), seed))
             return damaged(lineNumber, checksumMismatch);
         bool ok = false;
         if (lineNumber == 1) {
             const auto startedAt =
-                fields.size() == 2 && (fields[0] == magic || fields[0] == magicVersion2)
-                    ? readNumber<std::int64_t>(fields[1])
-                    : std::nullopt;
+                readJournalHeader(line) ? readNumber<std::int64_t>(fields[1]) : std::nullopt;
             ok = startedAt.has_value();
             read.contents.startedAt = startedAt.value_or(0);
         } else
@@ -363,37 +454,78 @@ std::optional<std::string> journalRecordTag(std::string_view line) {
 }
 
 void JournalText::record(std::initializer_list<std::string_view> fields) {
-    appendJournalRecord(text_, fields, line_++);
+    appendJournalRecord(text_, fields, journalLineSeed(4, journalId_, line_++));
 }
 
-void JournalText::header(std::int64_t startedAt) {
+void JournalText::header(std::int64_t startedAt, std::uint64_t journalId) {
     line_ = 1;
-    record({magic, std::to_string(startedAt)});
+    journalId_ = journalId;
+    std::string id;
+    appendHex64(id, journalId);
+    record({magic, std::to_string(startedAt), id});
 }
+
+namespace {
+
+// The key of a folder known by device and inode; no path starts with "#".
+std::string folderKey(const JournalFolder& folder) {
+    return "#" + std::to_string(folder.device) + ":" + std::to_string(folder.inode);
+}
+
+bool knownFolder(const JournalFolder* folder) {
+    return folder && (folder->device != 0 || folder->inode != 0);
+}
+
+} // namespace
 
 void JournalText::renames(const std::vector<JournalRename>& renames) {
     added_.clear();
+    idsBefore_ = ids_;
     for (const JournalRename& rename : renames) {
         if (directories_.empty() || rename.directory != lastDirectory_) {
             lastDirectory_.assign(rename.directory);
-            const auto [found, added] =
-                directories_.try_emplace(lastDirectory_, directories_.size());
-            lastId_ = found->second;
-            if (added) {
-                added_.push_back(lastDirectory_);
-                record({"dir", std::to_string(lastId_), escapeJournalPath(rename.directory)});
-            }
+            const auto found = directories_.find(lastDirectory_);
+            lastId_ = found != directories_.end() ? found->second : addFolder(rename);
         }
+        const bool folderDevice =
+            knownFolder(rename.folder) && rename.folder->device == rename.device;
         record({"rename", std::to_string(lastId_), escapeJournalPath(rename.oldName),
-                escapeJournalPath(rename.newName), std::to_string(rename.device),
-                std::to_string(rename.inode), std::to_string(rename.links)});
+                escapeJournalPath(rename.newName),
+                folderDevice ? std::string() : std::to_string(rename.device),
+                std::to_string(rename.inode), std::to_string(rename.links),
+                rename.stamp ? hex32(rename.stamp) : std::string()});
     }
+}
+
+// A path met for the first time may be a folder already recorded under
+// another path: it gets that folder's id, and no record.
+std::size_t JournalText::addFolder(const JournalRename& rename) {
+    const std::size_t next = ids_;
+    std::size_t id = next;
+    if (knownFolder(rename.folder)) {
+        const auto [found, added] = directories_.try_emplace(folderKey(*rename.folder), next);
+        id = found->second;
+        if (added)
+            added_.push_back(found->first);
+    }
+    directories_.emplace(lastDirectory_, id);
+    added_.push_back(lastDirectory_);
+    if (id != next)
+        return id;
+    ++ids_;
+    const JournalFolder none;
+    const JournalFolder& folder = rename.folder ? *rename.folder : none;
+    record({"dir", std::to_string(id), std::to_string(folder.device), std::to_string(folder.inode),
+            folder.numbersKept ? "kept" : "lost", escapeJournalPath(folder.kind),
+            escapeJournalPath(rename.directory)});
+    return id;
 }
 
 void JournalText::forgetLastRenames() {
     for (const std::string& directory : added_)
         directories_.erase(directory);
     added_.clear();
+    ids_ = idsBefore_; // their records were never written
     lastDirectory_.clear();
     // The next batch names its first directory again, by its id if known.
     if (directories_.empty())
@@ -418,15 +550,18 @@ void JournalText::partlyUndone(int count, int left) {
 
 std::string formatJournal(const JournalContents& contents) {
     JournalText text;
-    text.header(contents.startedAt);
+    text.header(contents.startedAt, contents.journalId);
     std::vector<JournalRename> renames;
     std::string signs;
+    // Each entry tells only whether its folder keeps its numbers.
+    const JournalFolder kept{0, 0, true, {}};
+    const JournalFolder lost{0, 0, false, {}};
     for (const JournalEntry& entry : contents.entries) {
         const std::size_t slash = entry.oldPath.rfind('/') + 1;
         const std::string_view directory = std::string_view(entry.oldPath).substr(0, slash);
         renames.push_back({directory, std::string_view(entry.oldPath).substr(slash),
                            std::string_view(entry.newPath).substr(slash), entry.device, entry.inode,
-                           entry.links});
+                           entry.links, entry.stamp, entry.numbersKept ? &kept : &lost});
         signs += entry.outcome == JournalOutcome::Renamed      ? '+'
                  : entry.outcome == JournalOutcome::NotRenamed ? '-'
                                                                : '?';
@@ -436,7 +571,9 @@ std::string formatJournal(const JournalContents& contents) {
         text.outcome(signs);
     if (contents.finished)
         text.mark("finished");
-    if (contents.closed)
+    if (contents.interrupted)
+        text.mark("interrupted");
+    else if (contents.closed)
         text.mark("closed");
     if (contents.partlyUndone)
         text.partlyUndone(contents.undoneCount, contents.undoneLeft);

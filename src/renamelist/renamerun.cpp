@@ -147,6 +147,7 @@ void planRow(const RenameList& list, int row, RowPlan& plan) {
 
 void RunDirectories::resolve(const RenameList& list, RenameFileSystem& fileSystem) {
     directories_.clear();
+    folders_.clear();
     rows_.clear();
     rowDirectory_.assign(static_cast<std::size_t>(std::max(list.RowCount(), 1)), 0);
     std::unordered_map<std::string, std::uint32_t> bySpelling;
@@ -159,6 +160,9 @@ void RunDirectories::resolve(const RenameList& list, RenameFileSystem& fileSyste
                 bySpelling.try_emplace(spelling, static_cast<std::uint32_t>(directories_.size()));
             if (added) {
                 directories_.push_back(fileSystem.resolveDirectory(spelling));
+                const ResolvedDirectory& resolved = directories_.back();
+                folders_.push_back({resolved.device, resolved.inode, resolved.kind.numbersKept,
+                                    resolved.kind.name});
                 rows_.push_back(0);
             }
             last = &spelling;
@@ -169,6 +173,7 @@ void RunDirectories::resolve(const RenameList& list, RenameFileSystem& fileSyste
     }
     if (directories_.empty()) {
         directories_.emplace_back();
+        folders_.emplace_back();
         rows_.push_back(0);
     }
 }
@@ -182,10 +187,16 @@ RenameRunSummary RenameRun::run(const Progress& progress) {
     RenameRunSummary summary;
     UpdateBatch batch(list_);
     directories_.resolve(list_, fs_);
-    shareInodes();
-    // Open for this run only: its handles stand for the folders as they are
-    // now, and are let go however the run ends.
+    shareFolders();
+    // Open for this run only: its handles stand for the folders as they were
+    // resolved, and are let go however the run ends. A path another folder
+    // has taken since is refused, never followed.
     session_ = fs_.openSession();
+    for (std::size_t index = 0; index < directories_.count(); ++index) {
+        const ResolvedDirectory& directory = directories_.at(index);
+        if (directory.status == FsStatus::Ok && (directory.device != 0 || directory.inode != 0))
+            session_->expectDirectory(directory.path, directory.device, directory.inode);
+    }
     struct EndSession {
         std::unique_ptr<RenameSession>& session;
         ~EndSession() { session.reset(); }
@@ -212,6 +223,12 @@ void RenameRun::placeRow(int row, RowPlan& plan) {
 void RenameRun::planBatch(Batch& batch, int first) {
     batch.first = first;
     batch.last = std::min(first + batchRows_, list_.RowCount());
+    // The rows after a stop were journaled once already: the batch that
+    // journals them again ends where that one ended, and after a second
+    // stop there they go one by one, so no row is journaled more than three
+    // times however the files change under the run.
+    if (first < retryEnd_)
+        batch.last = std::min(batch.last, oneByOne_ ? first + 1 : retryEnd_);
     const auto rows = static_cast<std::size_t>(batch.last - first);
     if (batch.plans.size() < rows)
         batch.plans.resize(rows);
@@ -231,7 +248,6 @@ void RenameRun::planBatch(Batch& batch, int first) {
 // rename (see JournalFile), so after a power cut every rename on the disk has
 // its record.
 void RenameRun::runInTurn(RenameRunSummary& summary, const Progress& progress) {
-    listInodes();
     Batch batch;
     for (int first = 1; first < list_.RowCount();) {
         if (stopAt(first, summary))
@@ -249,6 +265,8 @@ void RenameRun::runInTurn(RenameRunSummary& summary, const Progress& progress) {
         }
         const Clock::time_point begun = Clock::now();
         first = renameRows(batch, summary, progress);
+        if (first < batch.last)
+            stoppedEarly(batch, first);
         if (journaled)
             fitBatchToSync(begun - started, Clock::now() - begun);
         // After a failed write nothing more is written: a later record glued to a
@@ -307,6 +325,7 @@ void RenameRun::runAlongside(RenameRunSummary& summary, const Progress& progress
             // what was looked at for the rows below is looked at again.
             if (more && !next->deferred)
                 journal_->discardPrepared();
+            stoppedEarly(*current, stop);
             planBatch(*next, stop);
             prepare(*next);
         } else if (!more) {
@@ -329,6 +348,15 @@ void RenameRun::fitBatchToSync(Clock::duration begin, Clock::duration renames) {
 
 // Between two batches only: a batch is journaled whole or not at all, so the
 // journal of a stopped run is as whole as that of a finished one.
+void RenameRun::stoppedEarly(const Batch& batch, int stop) {
+    if (stop < retryEnd_) {
+        oneByOne_ = true;
+        return;
+    }
+    retryEnd_ = batch.last;
+    oneByOne_ = false;
+}
+
 bool RenameRun::stopAt(int row, RenameRunSummary& summary) const {
     if (row <= 1 || !StopRequested || !StopRequested())
         return false;
@@ -394,13 +422,15 @@ void RenameRun::foreseeBatch(Batch& batch) {
             rename.device = found->second.device;
             rename.inode = found->second.inode;
             rename.links = found->second.links;
+            rename.stamp = found->second.stamp;
             batch.checks.push_back(k);
         }
         // A rename of no file fails and changes nothing.
         if (rename.device != 0 || rename.inode != 0) {
             batch.names.insert_or_assign({folder, plan.oldName()}, Identity{});
-            batch.names.insert_or_assign({folder, plan.newName()},
-                                         Identity{rename.device, rename.inode, rename.links});
+            batch.names.insert_or_assign(
+                {folder, plan.newName()},
+                Identity{rename.device, rename.inode, rename.links, rename.stamp});
         }
         ++k;
     }
@@ -468,7 +498,9 @@ void RenameRun::identifyBatch(Batch& batch, bool byPath) {
             continue;
         const int row = batch.first + static_cast<int>(i);
         const std::string& directory = directories_.of(row).path;
+        const JournalFolder& folder = directories_.folderOf(row);
         RunJournal::Rename rename{directory, plan.oldName(), plan.newName()};
+        rename.folder = &folder;
         if (!byPath) {
             identify(row, plan.oldName(), rename);
         } else if (const std::optional<FileIdentity> file =
@@ -476,6 +508,7 @@ void RenameRun::identifyBatch(Batch& batch, bool byPath) {
             rename.device = file->device;
             rename.inode = file->inode;
             rename.links = file->links;
+            rename.stamp = folder.numbersKept ? file->generation : file->content;
             batch.movesFolder = batch.movesFolder || file->isDirectory;
         }
         batch.renames.push_back(rename);
@@ -512,145 +545,43 @@ int RenameRun::renameRows(const Batch& batch, RenameRunSummary& summary, const P
 bool RenameRun::isJournaledFile(int row, const RowPlan& plan, const JournalRename& rename) {
     const std::optional<FileIdentity> file =
         session_->identify(directories_.of(row).path, plan.oldName());
-    if (rename.device == 0 && rename.inode == 0)
-        return !file;
-    return file && file->device == rename.device && file->inode == rename.inode;
-}
-
-// Where many rows rename in one directory, one pass over it gives every
-// file's inode; a name it does not hold (or a directory whose listed inodes
-// are not what a look at the file gives, as on some overlay file systems) is
-// looked at on its own.
-constexpr int rowsForOneListing = 256;
-
-// Every listing is taken before the first rename, and each listed name answers
-// only for the first row that renames from it: a rename in a folder needs its
-// old name free of anything else, so up to that row's rename the name still
-// holds the listed file. A later row asking for the same name (a name freed
-// and filled by a chain or swap, a duplicate row) is not answered and looks at
-// the file itself. The rows' inodes then lie in row order, so the journal of
-// each batch reads them straight through, without a look-up between renames.
-void RenameRun::listInodes() {
-    listedInodes_.clear();
-    if (!journal_)
-        return;
-    // The rows that may rename in each folder listed, grouped by folder in
-    // row order.
-    const std::size_t folders = inodes_.size();
-    std::vector<std::uint32_t> start(folders + 1, 0);
-    auto listable = [&](std::size_t owner) {
-        return inodes_[owner].rows >= rowsForOneListing &&
-               directories_.at(owner).status == FsStatus::Ok;
+    const bool kept = directories_.folderOf(row).numbersKept;
+    const auto is = [&file, kept](std::uint64_t device, std::uint64_t inode, std::uint32_t stamp) {
+        if (device == 0 && inode == 0)
+            return !file;
+        return file && file->device == device && file->inode == inode &&
+               (stamp == 0 || stamp == (kept ? file->generation : file->content));
     };
-    auto folderOf = [&](int row) -> std::size_t {
-        const std::size_t owner = inodeOwner_[directories_.index(row)];
-        if (!listable(owner) || list_.getCell(RenameList::NewName, row).empty())
-            return folders;
-        return owner;
-    };
-    std::size_t listed = 0;
-    std::size_t onlyOwner = folders;
-    for (int row = 1; row < list_.RowCount(); ++row) {
-        const std::size_t owner = folderOf(row);
-        if (owner < folders) {
-            if (start[owner + 1]++ == 0)
-                onlyOwner = listed++ == 0 ? owner : folders;
-        }
-    }
-    if (listed == 0)
-        return;
-    listedInodes_.assign(static_cast<std::size_t>(list_.RowCount()), 0);
-    // One folder, the usual case: its rows are the list's rows that qualify,
-    // found again by the same test, with no list of row numbers beside them.
-    if (onlyOwner < folders) {
-        listFolder(onlyOwner, start[onlyOwner + 1], [&](const auto& add) {
-            for (int row = 1; row < list_.RowCount(); ++row)
-                if (folderOf(row) == onlyOwner)
-                    add(static_cast<std::uint32_t>(row));
-        });
-        return;
-    }
-    for (std::size_t owner = 0; owner < folders; ++owner)
-        start[owner + 1] += start[owner];
-    std::vector<std::uint32_t> rows(start[folders]);
-    std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
-    for (int row = 1; row < list_.RowCount(); ++row) {
-        const std::size_t owner = folderOf(row);
-        if (owner < folders)
-            rows[next[owner]++] = static_cast<std::uint32_t>(row);
-    }
-    for (std::size_t owner = 0; owner < folders; ++owner) {
-        const std::uint32_t* first = rows.data() + start[owner];
-        const std::size_t count = start[owner + 1] - start[owner];
-        if (count > 0)
-            listFolder(owner, count, [&](const auto& add) {
-                for (std::size_t i = 0; i < count; ++i)
-                    add(first[i]);
-            });
-    }
-}
-
-// Only the list's own names are kept from the listing, so a folder of a
-// million files costs no more than the rows that rename there.
-template <typename EachRow>
-void RenameRun::listFolder(std::size_t owner, std::size_t count, const EachRow& eachRow) {
-    InodeTable names(list_, count);
-    eachRow([&names](std::uint32_t row) { names.add(row); });
-    std::uint32_t sample = 0;
-    std::uint64_t device = 0;
-    const std::string& directory = directories_.at(owner).path;
-    const bool whole =
-        session_->eachInode(directory, device, [&](std::string_view name, std::uint64_t inode) {
-            if (const std::uint32_t row = names.find(name)) {
-                listedInodes_[row] = inode;
-                if (!sample)
-                    sample = row;
-            }
-        });
-    if (!whole || !sample)
-        return;
-    const int row = static_cast<int>(sample);
-    const std::string name =
-        list_.getCell(RenameList::OldName, row) + list_.getCell(RenameList::Extension, row);
-    const std::optional<FileIdentity> file = session_->identify(directory, name);
-    if (file && file->inode == listedInodes_[sample] && file->device == device) {
-        inodes_[owner].listed = true;
-        inodes_[owner].device = device;
-    }
+    return is(rename.device, rename.inode, rename.stamp);
 }
 
 void RenameRun::identify(int row, std::string_view name, JournalRename& rename) {
-    const std::size_t owner = inodeOwner_[directories_.index(row)];
-    const KnownInodes& known = inodes_[owner];
-    if (known.listed) {
-        if (const std::uint64_t inode = listedInodes_[static_cast<std::size_t>(row)]) {
-            rename.device = known.device;
-            rename.inode = inode;
-            return;
-        }
-    }
     const std::string& directory = directories_.of(row).path;
     if (const std::optional<FileIdentity> file = session_->identify(directory, name)) {
         rename.device = file->device;
         rename.inode = file->inode;
         rename.links = file->links;
+        rename.stamp = directories_.folderOf(row).numbersKept ? file->generation : file->content;
     }
 }
 
-// Two spellings of one folder share one table, so a rename through either is
-// seen by both.
-void RenameRun::shareInodes() {
-    inodes_.clear();
-    inodes_.resize(directories_.count());
+// Two spellings of one folder share one owner, so a rename through either is
+// seen by both: spellings that resolve alike, and paths that reach one folder
+// by two mounts (a bind mount), which only device and inode tell.
+void RenameRun::shareFolders() {
     inodeOwner_.resize(directories_.count());
-    std::unordered_map<std::string_view, std::size_t> owners;
+    std::unordered_map<std::string, std::size_t> owners;
     for (std::size_t index = 0; index < directories_.count(); ++index) {
         const ResolvedDirectory& directory = directories_.at(index);
         std::size_t owner = index;
-        if (directory.status == FsStatus::Ok)
-            owner = owners.try_emplace(directory.path, index).first->second;
+        if (directory.status == FsStatus::Ok) {
+            const bool known = directory.device != 0 || directory.inode != 0;
+            const std::string key = known ? "#" + std::to_string(directory.device) + ":" +
+                                                std::to_string(directory.inode)
+                                          : directory.path;
+            owner = owners.try_emplace(key, index).first->second;
+        }
         inodeOwner_[index] = owner;
-        inodes_[owner].rows += directories_.rowsIn(index);
     }
 }
 

@@ -3,7 +3,6 @@
 
 #include "global/coretext.h"
 #include "platform/renamefilesystem.h"
-#include "renamelist/inodetable.h"
 #include "renamelist/renamejournal.h"
 
 #include <chrono>
@@ -86,6 +85,8 @@ class RunDirectories {
 public:
     void resolve(const RenameList& list, RenameFileSystem& fileSystem);
     const ResolvedDirectory& of(int row) const { return directories_[index(row)]; }
+    // The folder as the journal records it.
+    const JournalFolder& folderOf(int row) const { return folders_[index(row)]; }
     const ResolvedDirectory& at(std::size_t index) const { return directories_[index]; }
     std::size_t index(int row) const { return rowDirectory_[static_cast<std::size_t>(row)]; }
     std::size_t count() const { return directories_.size(); }
@@ -93,6 +94,7 @@ public:
 
 private:
     std::vector<ResolvedDirectory> directories_;
+    std::vector<JournalFolder> folders_;
     std::vector<std::uint32_t> rowDirectory_;
     std::vector<int> rows_; // rows per directory
 };
@@ -173,6 +175,7 @@ private:
         std::uint64_t device = 0;
         std::uint64_t inode = 0;
         std::uint64_t links = 0;
+        std::uint32_t stamp = 0;
     };
 
     // One batch of rows on its way from plan to journal to renames.
@@ -193,6 +196,7 @@ private:
     };
 
     bool stopAt(int row, RenameRunSummary& summary) const;
+    void stoppedEarly(const Batch& batch, int stop);
     void runInTurn(RenameRunSummary& summary, const Progress& progress);
     void runAlongside(RenameRunSummary& summary, const Progress& progress);
     void planBatch(Batch& batch, int first);
@@ -209,11 +213,7 @@ private:
     void fitBatchToSync(Clock::duration begin, Clock::duration renames);
     void placeRow(int row, RowPlan& plan);
     void identify(int row, std::string_view name, JournalRename& rename);
-    void shareInodes();
-    void listInodes();
-    // eachRow(add) calls add(row) for each of the count rows listed in owner.
-    template <typename EachRow>
-    void listFolder(std::size_t owner, std::size_t count, const EachRow& eachRow);
+    void shareFolders();
     RowOutcome finishRow(int row, const RowPlan& plan, RenameRunSummary& summary);
     FsStatus renameKeepingAttributes(int row, const RowPlan& plan);
 
@@ -226,17 +226,14 @@ private:
     int batchRows_;
     bool growBatches_; // only from the default size: a size asked for is kept
     RunDirectories directories_;
-    // In turn, where many rows rename in one folder, each file's inode comes
-    // from one listing of it, taken before the first rename.
-    struct KnownInodes {
-        int rows = 0;
-        bool listed = false; // listedInodes_ holds its rows' inodes
-        std::uint64_t device = 0;
-    };
-    std::vector<KnownInodes> inodes_;         // by the first spelling of each folder
-    std::vector<std::size_t> inodeOwner_;     // spelling -> its folder's entry
-    std::vector<std::uint64_t> listedInodes_; // by row; 0: not listed, look at the file
+    // Each spelling's folder: the index of the first spelling of the same
+    // folder (by device and inode, so a bind mount is one folder).
+    std::vector<std::size_t> inodeOwner_;
     std::vector<bool> renamed_;
+    // After a batch stopped early: where it ended, and whether a batch
+    // stopped again before that row (see planBatch).
+    int retryEnd_ = 0;
+    bool oneByOne_ = false;
 };
 
 } // namespace quorbel

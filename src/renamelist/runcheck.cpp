@@ -194,8 +194,9 @@ private:
     std::string lastPlace_;
     std::uint64_t lastGeneration_ = 0;
     SimulatedDirectory* last_ = nullptr;
-    std::unordered_map<std::string, std::unique_ptr<SimulatedDirectory>, NameHash, std::equal_to<>>
-        byPath_;
+    std::vector<std::unique_ptr<SimulatedDirectory>> directories_;
+    std::unordered_map<std::string, SimulatedDirectory*, NameHash, std::equal_to<>> byPath_;
+    std::map<std::pair<std::uint64_t, std::uint64_t>, SimulatedDirectory*> byFolder_;
 };
 
 // nullptr when the place is empty now: a row above renamed it away.
@@ -208,13 +209,22 @@ SimulatedDirectory* RunCheck::directory(std::string_view place) {
     if (path.empty())
         return last_ = nullptr;
     auto known = byPath_.find(path);
-    if (known == byPath_.end()) {
-        DirectoryListing listing = session_.listDirectory(path);
-        known =
-            byPath_.emplace(path, std::make_unique<SimulatedDirectory>(path, std::move(listing)))
-                .first;
+    if (known != byPath_.end())
+        return last_ = known->second;
+    DirectoryListing listing = session_.listDirectory(path);
+    // A second path to a folder already met (a bind mount) is that folder:
+    // a rename through one path is seen through the other, as in the run.
+    const std::pair<std::uint64_t, std::uint64_t> folder{listing.device, listing.inode};
+    const bool identified = listing.status == FsStatus::Ok && (folder.first || folder.second);
+    if (identified) {
+        if (const auto same = byFolder_.find(folder); same != byFolder_.end())
+            return last_ = byPath_.emplace(path, same->second).first->second;
     }
-    return last_ = known->second.get();
+    directories_.push_back(std::make_unique<SimulatedDirectory>(path, std::move(listing)));
+    SimulatedDirectory* made = directories_.back().get();
+    if (identified)
+        byFolder_.emplace(folder, made);
+    return last_ = byPath_.emplace(path, made).first->second;
 }
 
 void RunCheck::prefetch(std::string_view place, std::string_view oldName,

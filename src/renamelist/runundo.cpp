@@ -93,11 +93,39 @@ private:
 
 namespace {
 
+// How a file found at a journaled name compares with the entry's file.
+enum class Match { Same, Replaced, Other, None };
+
+// Where the folder keeps its numbers, device and inode name the file and the
+// stamp tells a reused inode; where it does not, only what the file carries
+// along (its size and times) can tell it.
+Match match(const JournalEntry& entry, const std::optional<FileIdentity>& file) {
+    if (!file)
+        return Match::None;
+    if (!entry.numbersKept && entry.stamp != 0)
+        return file->content == entry.stamp ? Match::Same : Match::Other;
+    if (file->device != entry.device || file->inode != entry.inode)
+        return Match::Other;
+    if (entry.numbersKept && entry.stamp != 0 && file->generation != 0 &&
+        file->generation != entry.stamp)
+        return Match::Replaced;
+    return Match::Same;
+}
+
 // SecondName: the file is back, and its new name is a second link of it.
 // AsideForCase: stopped between the two steps of a change of case, the
 // file stands at the name between them; SecondAside: there too, as a second
 // link beside its own name, a link stopped before its unlink.
-enum class WayBack { Move, AlreadyThere, SecondName, AsideForCase, SecondAside, Foreign, Missing };
+enum class WayBack {
+    Move,
+    AlreadyThere,
+    SecondName,
+    AsideForCase,
+    SecondAside,
+    Foreign,
+    Replaced,
+    Missing
+};
 
 bool isChangeOfCase(const JournalEntry& entry) {
     const auto oldName = entry.oldPath.rfind('/') + 1;
@@ -170,7 +198,7 @@ WayBack wayBack(const JournalEntry& entry, const FirstPlaces& first, SessionPath
     if (!entry.identified())
         return entry.outcome == JournalOutcome::Renamed ? WayBack::Move : WayBack::AlreadyThere;
     const auto same = [&entry](const std::optional<FileIdentity>& file) {
-        return file && file->device == entry.device && file->inode == entry.inode;
+        return match(entry, file) == Match::Same;
     };
     const bool changeOfCase = isChangeOfCase(entry);
     if (changeOfCase) {
@@ -197,14 +225,21 @@ WayBack wayBack(const JournalEntry& entry, const FirstPlaces& first, SessionPath
     const std::string* firstPlace = first.of(entry);
     if (firstPlace && *firstPlace != entry.oldPath && same(fs.identify(*firstPlace)))
         return WayBack::AlreadyThere;
-    const std::optional<FileIdentity> atNew = fs.identify(entry.newPath);
-    if (same(atNew))
+    switch (match(entry, fs.identify(entry.newPath))) {
+    case Match::Same:
         return WayBack::Move;
+    case Match::Replaced:
+        return WayBack::Replaced;
+    case Match::Other:
+        return WayBack::Foreign;
+    case Match::None:
+        break;
+    }
     // A file system that ignores case beyond ASCII (its inode the same under
     // both spellings) changes case through the same name aside.
     if (!changeOfCase && same(fs.identify(caseStepPath(entry))))
         return WayBack::AsideForCase;
-    return atNew ? WayBack::Foreign : WayBack::Missing;
+    return WayBack::Missing;
 }
 
 } // namespace
@@ -236,6 +271,7 @@ UndoSummary undoRenames(const std::vector<JournalEntry>& entries, RenameFileSyst
         if (done > 0 && done % UndoHooks::stopBatch == 0 && hooks.stopRequested &&
             hooks.stopRequested()) {
             summary.stopped = true;
+            summary.notReached = total - done;
             break;
         }
         if (entry->outcome == JournalOutcome::NotRenamed)
@@ -252,6 +288,7 @@ UndoSummary undoRenames(const std::vector<JournalEntry>& entries, RenameFileSyst
         if (way == WayBack::AlreadyThere)
             continue;
         ResultWord word = way == WayBack::Foreign       ? &resultword::notRenamedFile
+                          : way == WayBack::Replaced    ? &resultword::replacedFile
                           : way == WayBack::Missing     ? &resultword::sourceMissing
                           : way == WayBack::SecondAside ? &resultword::cannotRename
                                                         : nullptr;
@@ -299,14 +336,26 @@ bool hasRenamesToUndo(const JournalContents& contents) {
     });
 }
 
+namespace {
+
+// A run cut short before it renamed anything: no outcome ever said a file
+// was renamed, and no undo or window has spoken of it yet.
+bool isInterruptedEmpty(const JournalContents& contents) {
+    return !contents.finished && !contents.closed && !contents.undone && !contents.partlyUndone &&
+           !hasRenamesToUndo(contents);
+}
+
+} // namespace
+
 LatestRun latestRunToUndo(const JournalStore& store, bool onlyCutShort, std::uint64_t before) {
     for (const KeptRun& run : store.runs()) {
         if (before != 0 && run.number >= before)
             continue;
         // The end of a journal tells an undone or finished run without reading
-        // a million renames.
+        // a million renames; a mark that fails its check tells nothing, and
+        // the run is read whole.
         const std::string last = store.lastRecord(run.path);
-        if (last == "undone")
+        if (last == "undone" || last == "interrupted")
             continue;
         if (onlyCutShort && (last == "finished" || last == "closed"))
             return {};
@@ -314,9 +363,14 @@ LatestRun latestRunToUndo(const JournalStore& store, bool onlyCutShort, std::uin
         const JournalReadStatus status = latest.read.status;
         if (status == JournalReadStatus::Missing)
             continue;
-        if (status == JournalReadStatus::Ok &&
-            (latest.read.contents.undone || !hasRenamesToUndo(latest.read.contents)))
-            continue;
+        if (status == JournalReadStatus::Ok) {
+            const JournalContents& contents = latest.read.contents;
+            // Only an undo speaks of a run that renamed nothing; the window's
+            // question at start is about runs with files to put back.
+            const bool speaksOf = !onlyCutShort && isInterruptedEmpty(contents);
+            if (contents.undone || (!hasRenamesToUndo(contents) && !speaksOf))
+                continue;
+        }
         return latest;
     }
     return {};
@@ -332,10 +386,17 @@ bool foundAllBack(const UndoSummary& summary) {
 
 bool markUndo(const JournalStore& store, const std::string& journal, const UndoSummary& summary) {
     JournalText mark;
-    if (summary.left > 0)
-        mark.partlyUndone(summary.undone, summary.left);
+    const int left = summary.left + summary.notReached;
+    if (left > 0 || summary.stopped)
+        mark.partlyUndone(summary.undone, std::max(left, 1));
     else
         mark.undone(summary.undone);
+    return store.append(journal, mark.text());
+}
+
+bool markInterrupted(const JournalStore& store, const std::string& journal) {
+    JournalText mark;
+    mark.mark("interrupted");
     return store.append(journal, mark.text());
 }
 
@@ -370,13 +431,18 @@ LastRunUndoResult undoLastRun(const JournalStore& store, RenameFileSystem& fileS
         case JournalReadStatus::Ok:
             break;
         }
+        if (isInterruptedEmpty(result.read.contents)) {
+            result.status = LastRunUndo::Interrupted;
+            result.journalUpdated = markInterrupted(store, result.journal);
+            return result;
+        }
         result.status = LastRunUndo::Undone;
         result.summary = undoRenames(result.read.contents.entries, fileSystem, list, hooks);
-        // Left unmarked, the run is finished by the next undo: the files
-        // already back are found there and left alone.
+        result.journalUpdated = markUndo(store, result.journal, result.summary);
+        // Marked partly undone, the run is finished by the next undo: the
+        // files already back are found there and left alone.
         if (result.summary.stopped)
             return result;
-        result.journalUpdated = markUndo(store, result.journal, result.summary);
         result.allBack = foundAllBack(result.summary);
         // A run found with every file back (its undo's mark was lost to a
         // full disk or a power cut) is marked now; where even that cannot be
@@ -410,6 +476,7 @@ std::vector<RunSummaryLine> describeHistory(const JournalStore& store) {
         line.undone = contents.undone;
         line.partlyUndone = contents.partlyUndone;
         line.undoneLeft = contents.undoneLeft;
+        line.interrupted = contents.interrupted;
         lines.push_back(std::move(line));
     }
     return lines;

@@ -20,6 +20,10 @@ namespace resultword {
 inline constexpr CoreText undone{"已撤销", "Undone"};
 // The file at the new name is not the one the run renamed.
 inline constexpr CoreText notRenamedFile{"失败,不是换名的文件", "Failed: not the renamed file"};
+// The file at the new name has the renamed file's device and inode, but it is
+// another file: the inode was freed and given to a new one.
+inline constexpr CoreText replacedFile{"失败,文件已被另一个文件替换",
+                                       "Failed: replaced by another file"};
 // A rename back that would meet a name whose own way back failed first: it
 // waits for the next undo, so the renames go back in their order.
 inline constexpr CoreText waitsForAnother{"失败,等待另一个文件撤销",
@@ -43,6 +47,7 @@ struct UndoSummary {
     int linksRemoved = 0;
     // Asked to stop: the renames not reached stay, for the next undo.
     bool stopped = false;
+    int notReached = 0; // renames a stop left unlooked at
 };
 
 // Told of each rename the undo moved back or left in place, in the order
@@ -80,10 +85,13 @@ std::string undoneStatusText(int undone, bool stopped = false);
 bool hasRenamesToUndo(const JournalContents& contents);
 
 enum class LastRunUndo {
-    Nothing,  // no run in the history is left to undo
-    Undone,   // summary says what happened
-    Unusable, // damaged or unreadable: set aside, nothing renamed
-    Busy      // another run or undo holds the history
+    Nothing,    // no run in the history is left to undo
+    Undone,     // summary says what happened
+    Unusable,   // damaged or unreadable: set aside, nothing renamed
+    Busy,       // another run or undo holds the history
+    Interrupted // the last run was cut short before it renamed anything:
+                // nothing to put back; it is marked, and the next undo
+                // goes further back
 };
 
 struct LastRunUndoResult {
@@ -107,7 +115,8 @@ struct LastRunUndoResult {
 // back. A run whose undo left files where they are is marked partly undone:
 // the next undo tries those again before it goes further back. A run found
 // with every file back already is marked undone without a word against it.
-// An undo stopped part way leaves the run unmarked: the next undo finishes it.
+// An undo stopped part way marks the run partly undone, with the renames it
+// did not reach among those left: the next undo finishes it.
 LastRunUndoResult undoLastRun(const JournalStore& store, RenameFileSystem& fileSystem,
                               RenameList* list = nullptr, const UndoHooks& hooks = {});
 
@@ -135,6 +144,7 @@ struct RunSummaryLine {
     bool undone = false;
     bool partlyUndone = false;
     int undoneLeft = 0;
+    bool interrupted = false; // cut short before its first rename
 };
 std::vector<RunSummaryLine> describeHistory(const JournalStore& store);
 

@@ -492,9 +492,10 @@ TEST(RunFaults, EveryJournalWriteFaultIsUndoneCompletely) {
     }
 }
 
-// With many rows in one folder the run takes every inode from one listing and
-// follows its own renames in it: the journal names the very file each rename
-// moved, so a death anywhere is still undone completely.
+// With many rows in one folder the run looks at each file once (a listing
+// gives inode numbers, but not the birth time or generation that tell a
+// reused inode) and follows its own renames: the journal names the very file
+// each rename moved, so a death anywhere is still undone completely.
 TEST(RunFaults, OneListingForAFolderOfManyRowsIsKeptTrue) {
     constexpr int padding = 300;
     long calls = 0;
@@ -503,8 +504,8 @@ TEST(RunFaults, OneListingForAFolderOfManyRowsIsKeptTrue) {
         DyingFileSystem counting(-1);
         whole.run(counting, -1, WriteFault::None);
         calls = counting.calls();
-        // One listing and a look to trust it, instead of a look at each file.
-        EXPECT_LT(calls, padding + 40) << calls;
+        // One look and one rename a file, nothing more.
+        EXPECT_LT(calls, 2 * padding + 60) << calls;
         expectEachRenameNamesTheFileItMoved(
             whole.store.read(whole.store.runs().front().path).contents,
             inodesByPath(whole.files.prefix(), whole.before));
