@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
@@ -504,7 +505,23 @@ std::uint32_t digest(std::initializer_list<std::uint64_t> values) {
 // Where no birth time is kept: the file handle the file system would give
 // an NFS client, which holds the inode's generation (a new one each time the
 // inode is given out). One more look-up, so only there.
-std::uint32_t handleDigest(int directory, const char* name) {
+// A FUSE layer's handle holds its own node number where the file's inode
+// number should be: through ntfs-3g that number is new for each name and each
+// mount, so the handle would call the renamed file another. Such a handle
+// (the 64-bit type, whose number is not the inode's) gives no stamp.
+bool handleNamesInode(const unsigned char* bytes, unsigned size, std::uint64_t inode) {
+    if (size < 8)
+        return false;
+    std::uint32_t high = 0;
+    std::uint32_t low = 0;
+    std::memcpy(&high, bytes, 4);
+    std::memcpy(&low, bytes + 4, 4);
+    std::uint64_t whole = 0;
+    std::memcpy(&whole, bytes, 8);
+    return whole == inode || ((std::uint64_t{high} << 32) | low) == inode;
+}
+
+std::uint32_t handleDigest(int directory, const char* name, std::uint64_t inode) {
     struct {
         struct file_handle handle;
         unsigned char bytes[MAX_HANDLE_SZ];
@@ -512,6 +529,10 @@ std::uint32_t handleDigest(int directory, const char* name) {
     buffer.handle.handle_bytes = MAX_HANDLE_SZ;
     int mount = 0;
     if (::name_to_handle_at(directory, name, &buffer.handle, &mount, 0) != 0)
+        return 0;
+    constexpr int inode64WithGeneration = 0x81;
+    if (buffer.handle.handle_type == inode64WithGeneration &&
+        !handleNamesInode(buffer.bytes, buffer.handle.handle_bytes, inode))
         return 0;
     std::uint64_t hash = static_cast<std::uint64_t>(buffer.handle.handle_type);
     std::uint32_t result = 0;
@@ -546,7 +567,7 @@ std::optional<FileIdentity> PosixFileSystem::identifyAt(int directory, const cha
     const bool born = (info.stx_mask & STATX_BTIME) != 0;
     identity.generation =
         born ? digest({static_cast<std::uint64_t>(info.stx_btime.tv_sec), info.stx_btime.tv_nsec})
-             : handleDigest(directory, name);
+             : handleDigest(directory, name, info.stx_ino);
     // Whole seconds of birth and even seconds of modification: what FAT and
     // exFAT keep on the volume, so the digest is the same after a remount.
     identity.content = digest({info.stx_size, static_cast<std::uint64_t>(info.stx_mtime.tv_sec) / 2,
