@@ -325,10 +325,11 @@ TEST(UndoMarks, DamagedMarkRefusesItsRunAndNeverReachesPastIt) {
         std::string text = history.text(journal);
         const std::size_t lines =
             static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-        // The last line's first letter, flipped: its CRC no longer holds.
+        // The mark's own words stay; one digit of its CRC changes.
         const std::size_t last = text.rfind('\n', text.size() - 2) + 1;
         ASSERT_EQ(text.compare(last, mark.size(), mark), 0) << text;
-        text[last] = static_cast<char>(text[last] ^ 0x20);
+        char& digit = text[text.size() - 2];
+        digit = digit == '0' ? '1' : '0';
         history.rewrite(journal, text);
 
         const LastRunUndoResult result = undoLastRun(history.store, posixFileSystem());
