@@ -40,9 +40,13 @@ test_packages=(
 # the fuzz targets (clang, and libFuzzer with clang's sanitizer runtimes in
 # libclang-rt-14-dev; scripts/fuzz.sh) and the format check (git clang-format;
 # scripts/check-format.sh). GCC's own sanitizers (scripts/sanitize.sh) come
-# with the compiler.
+# with the compiler. The test on real file systems (tests/filesystems, labelled
+# developer, so a package build never mounts anything) makes exFAT, NTFS and
+# FAT images and mounts them through FUSE, and shares a folder through sshfs
+# from an SSH server of its own.
 tool_packages=(
     libbenchmark-dev
+    exfatprogs exfat-fuse ntfs-3g dosfstools fuse3 sshfs openssh-server openssh-client
     xvfb xauth
     debhelper lintian
     clang libclang-rt-14-dev clang-format

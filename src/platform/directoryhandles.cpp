@@ -49,9 +49,18 @@ int DirectoryHandles::open(const std::string& directory) {
     }
     if (entries_.size() >= capacity)
         evictOldest();
-    entries_.push_back({directory, fd, ++clock_});
+    entries_.push_back({directory, fd, ++clock_, identity.first});
     last_ = entries_.size() - 1;
     return fd;
+}
+
+std::uint64_t DirectoryHandles::deviceOf(int fd) const {
+    if (last_ < entries_.size() && entries_[last_].fd == fd)
+        return entries_[last_].device;
+    for (const Entry& entry : entries_)
+        if (entry.fd == fd)
+            return entry.device;
+    return 0;
 }
 
 void DirectoryHandles::evictOldest() {

@@ -47,12 +47,16 @@ public:
     // stand for their spelling.
     void renamed(std::string_view directory, std::string_view name);
     std::size_t openCount() const { return entries_.size(); }
+    // The device of a handle handle() gave out and that is still open; 0 for
+    // any other number.
+    std::uint64_t deviceOf(int fd) const;
 
 private:
     struct Entry {
         std::string directory;
         int fd = -1;
         std::uint64_t lastUse = 0;
+        std::uint64_t device = 0;
     };
     int open(const std::string& directory);
     void evictOldest();

@@ -4,6 +4,7 @@
 #include "platform/directoryhandles.h"
 
 #include <climits>
+#include <unordered_map>
 
 namespace quorbel {
 namespace {
@@ -24,7 +25,7 @@ public:
             return byPath(directory, name, newDirectory, newName);
         from_.assign(name);
         to_.assign(newName);
-        const FsStatus status = fs_.renameNoReplaceAt(from, from_, to, to_);
+        const FsStatus status = fs_.renameNoReplaceAt(from, from_, to, to_, &waysOf(from));
         if (status == FsStatus::Ok)
             handles_.renamed(directory, name);
         return status;
@@ -96,8 +97,20 @@ private:
         return status;
     }
 
+    // Per file system: each is asked once which no-replace way it takes.
+    RenameWays& waysOf(int handle) {
+        const std::uint64_t device = handles_.deviceOf(handle);
+        if (lastWays_ && lastDevice_ == device)
+            return *lastWays_;
+        lastDevice_ = device;
+        return *(lastWays_ = &ways_[device]);
+    }
+
     HandleFileSystem& fs_;
     DirectoryHandles handles_;
+    std::unordered_map<std::uint64_t, RenameWays> ways_;
+    RenameWays* lastWays_ = nullptr;
+    std::uint64_t lastDevice_ = 0;
     std::string from_;
     std::string to_;
 };

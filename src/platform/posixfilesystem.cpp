@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/posixfilesystem.h"
 
+#include "platform/casestep.h"
 #include "platform/handlefilesystem.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
@@ -29,20 +31,43 @@ bool sameFile(int aDirectory, const char* a, int bDirectory, const char* b) {
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-bool exists(int directory, const char* path) {
-    struct stat info {};
-    return ::fstatat(directory, path, &info, AT_SYMLINK_NOFOLLOW) == 0;
+// A look at a name that asks the file system itself, not the kernel's cache
+// of names: through FUSE a name another spelling reached (a case alias on
+// exFAT) stays cached as the file for a while after the file moved away.
+// 0 when something is there, else why not.
+int lookFresh(int directory, const char* path) {
+    struct statx info {};
+    const int flags = AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC;
+    return ::statx(directory, path, flags, STATX_TYPE, &info) == 0 ? 0 : errno;
+}
+
+std::string_view baseName(std::string_view path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// A name that a FUSE layer keeping its own inode numbers still shows as the
+// file being moved, with one link, though the names differ by more than case:
+// a case alias cached from before the file moved away, not a file there.
+bool isStaleAlias(int fromDirectory, const char* from, int toDirectory, const char* to) {
+    struct stat file {};
+    struct stat met {};
+    if (::fstatat(fromDirectory, from, &file, AT_SYMLINK_NOFOLLOW) != 0 ||
+        ::fstatat(toDirectory, to, &met, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    return file.st_dev == met.st_dev && file.st_ino == met.st_ino && file.st_nlink == 1 &&
+           !S_ISDIR(file.st_mode) && baseName(from) != baseName(to) &&
+           !differsInCaseOnly(baseName(from), baseName(to));
+}
+
+// Whether to is taken by anything but the file at from.
+bool takenBesides(int fromDirectory, const char* from, int toDirectory, const char* to) {
+    return lookFresh(toDirectory, to) == 0 && !isStaleAlias(fromDirectory, from, toDirectory, to);
 }
 
 std::string directoryOf(const std::string& path) {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string temporaryName(const std::string& directory, unsigned attempt) {
-    static unsigned counter = 0;
-    return directory + ".quorbel-rename-" + std::to_string(::getpid()) + "-" +
-           std::to_string(++counter) + "-" + std::to_string(attempt);
 }
 
 FsStatus accessStatus(const char* path, int mode) {
@@ -164,6 +189,15 @@ int PosixFileSystem::renameExclusiveAt(int fromDirectory, const char* from, int 
     return ::renameat2(fromDirectory, from, toDirectory, to, RENAME_NOREPLACE) == 0 ? 0 : errno;
 }
 
+int PosixFileSystem::linkAt(int fromDirectory, const char* from, int toDirectory, const char* to) {
+    return ::linkat(fromDirectory, from, toDirectory, to, 0) == 0 ? 0 : errno;
+}
+
+int PosixFileSystem::renamePlainAt(int fromDirectory, const char* from, int toDirectory,
+                                   const char* to) {
+    return ::renameat(fromDirectory, from, toDirectory, to) == 0 ? 0 : errno;
+}
+
 // Calls by path keep going through the path seam.
 int PosixFileSystem::exclusive(int fromDirectory, const char* from, int toDirectory,
                                const char* to) {
@@ -176,75 +210,172 @@ FsStatus PosixFileSystem::renameNoReplace(const std::string& from, const std::st
     return renameNoReplaceAt(AT_FDCWD, from, AT_FDCWD, to);
 }
 
+namespace {
+
+// How file systems without the no-replace flag refuse it: FUSE and network
+// mounts answer EINVAL, ENOSYS or EOPNOTSUPP, and some EPERM. EPERM also
+// means a file that may not be renamed at all; the ways after it meet the
+// same refusal then.
+bool refusesFlag(int error) {
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EPERM;
+}
+constexpr int notLinkable = -1;
+
+// How file systems without hard links refuse one (FAT and exFAT: EPERM).
+bool refusesLink(int error) {
+    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+// Whether the folder of path lists its very name, byte for byte.
+bool listsExactly(int directory, const std::string& path) {
+    const std::string folder = directoryOf(path);
+    const int fd = ::openat(directory, folder.empty() ? "." : folder.c_str(),
+                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return true; // unknown: taken, as the look said
+    DIR* stream = ::fdopendir(fd);
+    if (!stream) {
+        ::close(fd);
+        return true;
+    }
+    const std::string_view name = baseName(path);
+    bool listed = false;
+    while (const dirent* entry = ::readdir(stream)) {
+        if (name == entry->d_name) {
+            listed = true;
+            break;
+        }
+    }
+    ::closedir(stream);
+    return listed;
+}
+
+} // namespace
+
 FsStatus PosixFileSystem::renameNoReplaceAt(int fromDirectory, const std::string& from,
-                                            int toDirectory, const std::string& to) {
+                                            int toDirectory, const std::string& to,
+                                            RenameWays* ways) {
     if (from.empty())
         return FsStatus::SourceMissing;
     // c_str() would cut a path at its first NUL and name some other file.
     if (to.empty() || hasNul(from) || hasNul(to))
         return FsStatus::InvalidName;
-    const int error = exclusive(fromDirectory, from.c_str(), toDirectory, to.c_str());
+    RenameWays once;
+    RenameWays& learnt = ways ? *ways : once;
+    const int error = moveNoReplace(fromDirectory, from.c_str(), toDirectory, to.c_str(), learnt);
     if (error == 0)
         return FsStatus::Ok;
-    // EINVAL: this file system does not know the no-replace flag.
-    if (error == EINVAL || error == ENOSYS)
-        return linkThenUnlink(fromDirectory, from.c_str(), toDirectory, to.c_str());
     // On a file system that ignores case, a change of case alone finds "the
     // target" to be the file itself. A second hard link of the same file looks
     // alike, but moving it through a temporary name would leave a name no
     // journal knows of if the program were killed in between; it is refused.
-    if (error == EEXIST && sameFile(fromDirectory, from.c_str(), toDirectory, to.c_str())) {
+    if (error == EEXIST && isCaseAlias(fromDirectory, from, toDirectory, to, learnt)) {
         const std::optional<FileIdentity> file = identifyAt(fromDirectory, from.c_str());
-        if (file && !file->isDirectory && file->links > 1)
+        if (file && !file->isDirectory && file->links > 1 &&
+            sameFile(fromDirectory, from.c_str(), toDirectory, to.c_str()))
             return FsStatus::SameFileLink;
-        return renameThroughTemporary(fromDirectory, from, toDirectory, to);
+        return renameThroughTemporary(fromDirectory, from, toDirectory, to, learnt);
     }
-    return statusFromErrno(error);
+    return error < 0 ? FsStatus::Refused : statusFromErrno(error);
+}
+
+// The safest way the file system takes, learnt once per session: a way is
+// left for the next only on the refusals that say the file system lacks it,
+// and the way after it is kept only once it has renamed a file.
+int PosixFileSystem::moveNoReplace(int fromDirectory, const char* from, int toDirectory,
+                                   const char* to, RenameWays& ways) {
+    if (ways.way == NoReplaceWay::Exclusive) {
+        const int error = exclusive(fromDirectory, from, toDirectory, to);
+        if (!refusesFlag(error))
+            return error;
+        if (error != EPERM)
+            ways.way = NoReplaceWay::LinkThenUnlink;
+    }
+    if (ways.way != NoReplaceWay::CheckThenRename) {
+        const int error = linkThenUnlink(fromDirectory, from, toDirectory, to);
+        // No link moves a folder: for it the look is the safest way there is,
+        // which tells nothing of what the file system does with files.
+        if (error == notLinkable)
+            return checkThenRename(fromDirectory, from, toDirectory, to);
+        if (!refusesLink(error)) {
+            if (error == 0)
+                ways.way = NoReplaceWay::LinkThenUnlink;
+            return error;
+        }
+    }
+    const int error = checkThenRename(fromDirectory, from, toDirectory, to);
+    if (error == 0)
+        ways.way = NoReplaceWay::CheckThenRename;
+    return error;
 }
 
 // link() refuses an existing target just as atomically as the flag would.
-FsStatus PosixFileSystem::linkThenUnlink(int fromDirectory, const char* from, int toDirectory,
-                                         const char* to) {
+// notLinkable: not a regular file, which this way cannot move.
+int PosixFileSystem::linkThenUnlink(int fromDirectory, const char* from, int toDirectory,
+                                    const char* to) {
     struct stat info {};
     if (::fstatat(fromDirectory, from, &info, AT_SYMLINK_NOFOLLOW) != 0)
-        return statusFromErrno(errno);
+        return errno;
     if (!S_ISREG(info.st_mode))
-        return FsStatus::Refused;
-    if (::linkat(fromDirectory, from, toDirectory, to, 0) != 0) {
-        const int error = errno;
-        // EPERM from link() means the file system keeps no hard links at all.
-        return error == EPERM || error == EOPNOTSUPP ? FsStatus::Refused : statusFromErrno(error);
-    }
+        return notLinkable;
+    if (const int error = linkAt(fromDirectory, from, toDirectory, to))
+        return error;
     if (::unlinkat(fromDirectory, from, 0) != 0) {
         const int error = errno;
         ::unlinkat(toDirectory, to, 0);
-        return statusFromErrno(error);
+        return error;
     }
-    return FsStatus::Ok;
+    return 0;
 }
 
-// The same inode under both names is either a case alias or a second hard link.
-// Moving the file aside tells them apart: an alias vanishes with it, a hard link
-// stays, and then the file goes back to its old name.
+// The new name is looked at just before the rename, never earlier: the window
+// in which another program could make a file there is one call long.
+int PosixFileSystem::checkThenRename(int fromDirectory, const char* from, int toDirectory,
+                                     const char* to) {
+    const int look = lookFresh(toDirectory, to);
+    if (look == 0 && !isStaleAlias(fromDirectory, from, toDirectory, to))
+        return EEXIST;
+    if (look != 0 && look != ENOENT)
+        return look;
+    return renamePlainAt(fromDirectory, from, toDirectory, to);
+}
+
+// The taken new name is the file itself: the same inode (a file system that
+// folds case in the kernel), or, where a FUSE layer numbers each spelling on
+// its own, a change of case alone in a folder that does not list the new
+// spelling, which then only reached the old file. Which of the two a file
+// system is, is learnt at its first such row.
+bool PosixFileSystem::isCaseAlias(int fromDirectory, const std::string& from, int toDirectory,
+                                  const std::string& to, RenameWays& ways) {
+    if (sameFile(fromDirectory, from.c_str(), toDirectory, to.c_str()))
+        return true;
+    if (fromDirectory != toDirectory || directoryOf(from) != directoryOf(to) ||
+        !differsInCaseOnly(baseName(from), baseName(to)))
+        return false;
+    if (ways.foldsCase < 0)
+        ways.foldsCase = listsExactly(toDirectory, to) ? 0 : 1;
+    return ways.foldsCase == 1;
+}
+
+// Moving the file aside tells an alias from another file: an alias vanishes
+// with it, another file stays, and then the file goes back to its old name.
+// The name aside follows from the row's two names, so an undo finds a file a
+// stop between the two steps left there.
 FsStatus PosixFileSystem::renameThroughTemporary(int fromDirectory, const std::string& from,
-                                                 int toDirectory, const std::string& to) {
-    const std::string directory = directoryOf(from);
-    std::string temporary;
-    int error = EEXIST;
-    for (unsigned attempt = 0; attempt < 16 && error == EEXIST; ++attempt) {
-        temporary = temporaryName(directory, attempt);
-        error = exclusive(fromDirectory, from.c_str(), fromDirectory, temporary.c_str());
-    }
+                                                 int toDirectory, const std::string& to,
+                                                 RenameWays& ways) {
+    const std::string temporary = directoryOf(from) + caseStepName(baseName(from), baseName(to));
+    int error = moveNoReplace(fromDirectory, from.c_str(), fromDirectory, temporary.c_str(), ways);
     if (error != 0)
-        return statusFromErrno(error);
+        return error == EEXIST || error < 0 ? FsStatus::Refused : statusFromErrno(error);
     FsStatus status = FsStatus::TargetExists;
-    if (!exists(toDirectory, to.c_str())) {
-        error = exclusive(fromDirectory, temporary.c_str(), toDirectory, to.c_str());
+    if (!takenBesides(fromDirectory, temporary.c_str(), toDirectory, to.c_str())) {
+        error = moveNoReplace(fromDirectory, temporary.c_str(), toDirectory, to.c_str(), ways);
         if (error == 0)
             return FsStatus::Ok;
-        status = statusFromErrno(error);
+        status = error < 0 ? FsStatus::Refused : statusFromErrno(error);
     }
-    if (exclusive(fromDirectory, temporary.c_str(), fromDirectory, from.c_str()) != 0)
+    if (moveNoReplace(fromDirectory, temporary.c_str(), fromDirectory, from.c_str(), ways) != 0)
         return FsStatus::Refused;
     return status;
 }
@@ -374,7 +505,23 @@ std::uint32_t digest(std::initializer_list<std::uint64_t> values) {
 // Where no birth time is kept: the file handle the file system would give
 // an NFS client, which holds the inode's generation (a new one each time the
 // inode is given out). One more look-up, so only there.
-std::uint32_t handleDigest(int directory, const char* name) {
+// A FUSE layer's handle holds its own node number where the file's inode
+// number should be: through ntfs-3g that number is new for each name and each
+// mount, so the handle would call the renamed file another. Such a handle
+// (the 64-bit type, whose number is not the inode's) gives no stamp.
+bool handleNamesInode(const unsigned char* bytes, unsigned size, std::uint64_t inode) {
+    if (size < 8)
+        return false;
+    std::uint32_t high = 0;
+    std::uint32_t low = 0;
+    std::memcpy(&high, bytes, 4);
+    std::memcpy(&low, bytes + 4, 4);
+    std::uint64_t whole = 0;
+    std::memcpy(&whole, bytes, 8);
+    return whole == inode || ((std::uint64_t{high} << 32) | low) == inode;
+}
+
+std::uint32_t handleDigest(int directory, const char* name, std::uint64_t inode) {
     struct {
         struct file_handle handle;
         unsigned char bytes[MAX_HANDLE_SZ];
@@ -382,6 +529,10 @@ std::uint32_t handleDigest(int directory, const char* name) {
     buffer.handle.handle_bytes = MAX_HANDLE_SZ;
     int mount = 0;
     if (::name_to_handle_at(directory, name, &buffer.handle, &mount, 0) != 0)
+        return 0;
+    constexpr int inode64WithGeneration = 0x81;
+    if (buffer.handle.handle_type == inode64WithGeneration &&
+        !handleNamesInode(buffer.bytes, buffer.handle.handle_bytes, inode))
         return 0;
     std::uint64_t hash = static_cast<std::uint64_t>(buffer.handle.handle_type);
     std::uint32_t result = 0;
@@ -417,7 +568,7 @@ std::optional<FileIdentity> PosixFileSystem::identifyAt(int directory, const cha
     const bool born = (info.stx_mask & STATX_BTIME) != 0;
     identity.generation =
         born ? digest({static_cast<std::uint64_t>(info.stx_btime.tv_sec), info.stx_btime.tv_nsec})
-             : handleDigest(directory, name);
+             : handleDigest(directory, name, info.stx_ino);
     // Whole seconds of birth and even seconds of modification: what FAT and
     // exFAT keep on the volume, so the digest is the same after a remount.
     identity.content = digest({info.stx_size, static_cast<std::uint64_t>(info.stx_mtime.tv_sec) / 2,

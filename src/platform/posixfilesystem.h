@@ -3,7 +3,26 @@
 
 #include "platform/renamefilesystem.h"
 
+#include <cstdint>
+
 namespace quorbel {
+
+// How a file system takes a rename that must never replace a file, safest
+// first: the kernel's no-replace flag; a hard link at the new name (refused
+// atomically when the name is taken) and the old name's unlink; or, where it
+// keeps no hard links either, a look at the new name just before a plain
+// rename, as `mv -n` does. Only the last leaves a window: a file another
+// program makes at the new name between the look and the rename is replaced.
+enum class NoReplaceWay : std::uint8_t { Exclusive, LinkThenUnlink, CheckThenRename };
+
+// What one session has learnt of one file system, so that the refusals that
+// lead to the way it takes are met once, not at every row.
+struct RenameWays {
+    NoReplaceWay way = NoReplaceWay::Exclusive;
+    // Whether a taken new name that differs from the old in case alone is the
+    // file itself: -1 not known yet, 0 no, 1 yes.
+    std::int8_t foldsCase = -1;
+};
 
 // Maps an errno value of a rename, link or stat call onto the run's statuses.
 FsStatus statusFromErrno(int error);
@@ -25,8 +44,10 @@ public:
 
     // The same rename with each name relative to an open directory (AT_FDCWD:
     // the working directory), refused just the same and never replacing.
+    // ways, where given, is what the caller's session learnt of this file
+    // system so far, and learns more.
     FsStatus renameNoReplaceAt(int fromDirectory, const std::string& from, int toDirectory,
-                               const std::string& to);
+                               const std::string& to, RenameWays* ways = nullptr);
     // The listing of the directory open as handle (O_PATH will do), read
     // through it; path names it for the refusals a path would meet.
     DirectoryListing listDirectoryAt(int handle, const std::string& path);
@@ -45,13 +66,21 @@ protected:
     virtual int renameExclusive(const char* from, const char* to);
     virtual int renameExclusiveAt(int fromDirectory, const char* from, int toDirectory,
                                   const char* to);
+    // The calls of the two other ways, as seams too.
+    virtual int linkAt(int fromDirectory, const char* from, int toDirectory, const char* to);
+    virtual int renamePlainAt(int fromDirectory, const char* from, int toDirectory, const char* to);
 
 private:
     static bool readInodes(int fd, std::uint64_t& device, const RenameSession::InodeVisitor& visit);
     int exclusive(int fromDirectory, const char* from, int toDirectory, const char* to);
-    FsStatus linkThenUnlink(int fromDirectory, const char* from, int toDirectory, const char* to);
+    int moveNoReplace(int fromDirectory, const char* from, int toDirectory, const char* to,
+                      RenameWays& ways);
+    int linkThenUnlink(int fromDirectory, const char* from, int toDirectory, const char* to);
+    int checkThenRename(int fromDirectory, const char* from, int toDirectory, const char* to);
+    bool isCaseAlias(int fromDirectory, const std::string& from, int toDirectory,
+                     const std::string& to, RenameWays& ways);
     FsStatus renameThroughTemporary(int fromDirectory, const std::string& from, int toDirectory,
-                                    const std::string& to);
+                                    const std::string& to, RenameWays& ways);
 };
 
 // The instance the program uses when nothing else was handed in.

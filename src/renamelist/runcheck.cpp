@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "renamelist/runcheck.h"
 
+#include "platform/casestep.h"
 #include "renamelist/nameindex.h"
 #include "renamelist/renamelist.h"
 #include "renamelist/renamerun.h"
@@ -186,6 +187,7 @@ private:
     std::string lastWatched_;
     std::string oldKey_;
     std::string newKey_;
+    std::string stepKey_;
     std::string oldDiskName_; // the row's file's own name in its directory
     std::string oldOnDisk_;
     // Rows of one directory tend to follow each other.
@@ -292,6 +294,13 @@ FsStatus RunCheck::renameBetween(SimulatedDirectory& source, std::string_view ol
     }
     if (source.info().device != target.info().device)
         return FsStatus::Refused; // EXDEV: renames never cross file systems
+    // The change of case passes through a name of its own, which must be free.
+    if (caseAlias && oldName != newName) {
+        const std::string aside = caseStepName(oldName, newName);
+        source.key(aside, stepKey_);
+        if (source.contains(stepKey_, aside, fs_))
+            return FsStatus::Refused;
+    }
     if (const FsStatus file = removable(source); file != FsStatus::Ok)
         return file;
     source.move(oldKey_, newKey_);

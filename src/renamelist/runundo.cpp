@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "renamelist/runundo.h"
 
+#include "platform/casestep.h"
 #include "renamelist/renamelist.h"
 #include "renamelist/renamerun.h"
 
@@ -92,9 +93,6 @@ private:
 
 namespace {
 
-// SecondName: the file is back, and its new name is a second link of it.
-enum class WayBack { Move, AlreadyThere, SecondName, Foreign, Replaced, Missing };
-
 // How a file found at a journaled name compares with the entry's file.
 enum class Match { Same, Replaced, Other, None };
 
@@ -112,6 +110,47 @@ Match match(const JournalEntry& entry, const std::optional<FileIdentity>& file) 
         file->generation != entry.stamp)
         return Match::Replaced;
     return Match::Same;
+}
+
+// SecondName: the file is back, and its new name is a second link of it.
+// AsideForCase: stopped between the two steps of a change of case, the
+// file stands at the name between them; SecondAside: there too, as a second
+// link beside its own name, a link stopped before its unlink.
+enum class WayBack {
+    Move,
+    AlreadyThere,
+    SecondName,
+    AsideForCase,
+    SecondAside,
+    Foreign,
+    Replaced,
+    Missing
+};
+
+bool isChangeOfCase(const JournalEntry& entry) {
+    const auto oldName = entry.oldPath.rfind('/') + 1;
+    const auto newName = entry.newPath.rfind('/') + 1;
+    return std::string_view(entry.oldPath).substr(0, oldName) ==
+               std::string_view(entry.newPath).substr(0, newName) &&
+           differsInCaseOnly(std::string_view(entry.oldPath).substr(oldName),
+                             std::string_view(entry.newPath).substr(newName));
+}
+
+FileIdentity identityOf(const JournalEntry& entry) {
+    FileIdentity file;
+    file.device = entry.device;
+    file.inode = entry.inode;
+    return file;
+}
+
+// The name a change of case passes through (see caseStepName), in the
+// record's folder.
+std::string caseStepPath(const JournalEntry& entry) {
+    const auto oldName = entry.oldPath.rfind('/') + 1;
+    const auto newName = entry.newPath.rfind('/') + 1;
+    return entry.oldPath.substr(0, oldName) +
+           caseStepName(std::string_view(entry.oldPath).substr(oldName),
+                        std::string_view(entry.newPath).substr(newName));
 }
 
 struct IdentityHash {
@@ -161,10 +200,25 @@ WayBack wayBack(const JournalEntry& entry, const FirstPlaces& first, SessionPath
     const auto same = [&entry](const std::optional<FileIdentity>& file) {
         return match(entry, file) == Match::Same;
     };
+    const bool changeOfCase = isChangeOfCase(entry);
+    if (changeOfCase) {
+        const std::optional<FileIdentity> aside = fs.identify(caseStepPath(entry));
+        if (same(aside))
+            return aside->links > 1 ? WayBack::SecondAside : WayBack::AsideForCase;
+    }
     if (same(fs.identify(entry.oldPath))) {
+        const std::optional<FileIdentity> atNew =
+            entry.oldPath != entry.newPath ? fs.identify(entry.newPath) : std::nullopt;
+        if (same(atNew) && changeOfCase) {
+            // Where case is ignored both spellings reach the one file: with
+            // its one name it goes back to the old spelling (nothing changes
+            // if it has it still). With more, which name is which cannot be
+            // told, and removing one might remove the file's own: both stay.
+            return atNew->links < 2 ? WayBack::Move : WayBack::AlreadyThere;
+        }
         // A file with one name when journaled that now also stands at its new
         // name got there by the run's link, stopped before its unlink.
-        if (entry.links == 1 && entry.oldPath != entry.newPath && same(fs.identify(entry.newPath)))
+        if (same(atNew) && entry.links == 1)
             return WayBack::SecondName;
         return WayBack::AlreadyThere; // never renamed, or back already
     }
@@ -181,6 +235,10 @@ WayBack wayBack(const JournalEntry& entry, const FirstPlaces& first, SessionPath
     case Match::None:
         break;
     }
+    // A file system that ignores case beyond ASCII (its inode the same under
+    // both spellings) changes case through the same name aside.
+    if (!changeOfCase && same(fs.identify(caseStepPath(entry))))
+        return WayBack::AsideForCase;
     return WayBack::Missing;
 }
 
@@ -219,27 +277,34 @@ UndoSummary undoRenames(const std::vector<JournalEntry>& entries, RenameFileSyst
         if (entry->outcome == JournalOutcome::NotRenamed)
             continue;
         const std::size_t number = static_cast<std::size_t>(entries.rend() - entry);
-        const WayBack way = wayBack(*entry, first, paths);
+        WayBack way = wayBack(*entry, first, paths);
+        if (way == WayBack::SecondAside) {
+            // The name aside goes first; the file then has the one name it
+            // had, and goes back from there.
+            if (paths.removeSecondName(caseStepPath(*entry), identityOf(*entry)) == FsStatus::Ok)
+                ++summary.linksRemoved;
+            way = wayBack(*entry, first, paths);
+        }
         if (way == WayBack::AlreadyThere)
             continue;
-        ResultWord word = way == WayBack::Foreign    ? &resultword::notRenamedFile
-                          : way == WayBack::Replaced ? &resultword::replacedFile
-                          : way == WayBack::Missing  ? &resultword::sourceMissing
-                                                     : nullptr;
+        ResultWord word = way == WayBack::Foreign       ? &resultword::notRenamedFile
+                          : way == WayBack::Replaced    ? &resultword::replacedFile
+                          : way == WayBack::Missing     ? &resultword::sourceMissing
+                          : way == WayBack::SecondAside ? &resultword::cannotRename
+                                                        : nullptr;
         if (blocked.count(entry->oldPath) || blocked.count(entry->newPath)) {
             word = &resultword::waitsForAnother;
         } else if (way == WayBack::SecondName) {
-            FileIdentity file;
-            file.device = entry->device;
-            file.inode = entry->inode;
-            const FsStatus status = paths.removeSecondName(entry->newPath, file);
+            const FsStatus status = paths.removeSecondName(entry->newPath, identityOf(*entry));
             if (status == FsStatus::Ok) {
                 ++summary.linksRemoved;
                 continue;
             }
             word = resultWordFor(status);
         } else if (!word) {
-            const FsStatus status = paths.rename(entry->newPath, entry->oldPath);
+            const FsStatus status =
+                paths.rename(way == WayBack::AsideForCase ? caseStepPath(*entry) : entry->newPath,
+                             entry->oldPath);
             if (status == FsStatus::Ok) {
                 ++summary.undone;
                 rows.undone(*entry);

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/handlefilesystem.h"
 #include "platform/posixfilesystem.h"
 #include "tempdir.h"
 
@@ -20,6 +21,23 @@ using test::TempDir;
 class FlagRefusingFileSystem : public PosixFileSystem {
 protected:
     int renameExclusive(const char*, const char*) override { return EINVAL; }
+};
+
+// The same through directory handles, counting its calls.
+class FlagRefusingAtFileSystem : public HandleFileSystem {
+public:
+    int flagCalls = 0;
+    int plainCalls = 0;
+
+protected:
+    int renameExclusiveAt(int, const char*, int, const char*) override {
+        return ++flagCalls, EINVAL;
+    }
+    int renamePlainAt(int fromDirectory, const char* from, int toDirectory,
+                      const char* to) override {
+        ++plainCalls;
+        return HandleFileSystem::renamePlainAt(fromDirectory, from, toDirectory, to);
+    }
 };
 
 ino_t inodeOf(const fs::path& path) {
@@ -88,9 +106,15 @@ TEST(PosixRename, FallbackWithoutTheFlagNeverReplaces) {
     EXPECT_EQ(dir.read("b"), "keep");
     EXPECT_EQ(posix.renameNoReplace(dir.prefix() + "gone", dir.prefix() + "c"),
               FsStatus::SourceMissing);
+    // No link moves a folder: it is renamed after a look at its new name,
+    // never onto a taken one.
     fs::create_directory(dir.path() / "sub");
-    EXPECT_EQ(posix.renameNoReplace(dir.prefix() + "sub", dir.prefix() + "c"), FsStatus::Refused);
+    EXPECT_EQ(posix.renameNoReplace(dir.prefix() + "sub", dir.prefix() + "b"),
+              FsStatus::TargetExists);
     EXPECT_TRUE(fs::is_directory(dir.path() / "sub"));
+    EXPECT_EQ(dir.read("b"), "keep");
+    EXPECT_EQ(posix.renameNoReplace(dir.prefix() + "sub", dir.prefix() + "c"), FsStatus::Ok);
+    EXPECT_TRUE(fs::is_directory(dir.path() / "c"));
 }
 
 TEST(PosixRename, RefusedWhenTheDirectoryDeniesWriting) {
@@ -121,6 +145,83 @@ TEST(PosixAttributes, ReadOnlyMarkRoundTrips) {
     EXPECT_EQ(posix.setAttributes(dir.prefix() + "a", *original), FsStatus::Ok);
     EXPECT_EQ(fs::status(dir.path() / "a").permissions(), fs::perms(0640));
     EXPECT_FALSE(posix.getAttributes(dir.prefix() + "gone"));
+}
+
+// Acts like exFAT through FUSE: neither the no-replace flag nor hard links,
+// each refusal counted.
+class NoLinkFileSystem : public HandleFileSystem {
+public:
+    int flagCalls = 0;
+    int linkCalls = 0;
+    int plainCalls = 0;
+
+protected:
+    int renameExclusive(const char*, const char*) override { return ++flagCalls, EINVAL; }
+    int renameExclusiveAt(int, const char*, int, const char*) override {
+        return ++flagCalls, EINVAL;
+    }
+    int linkAt(int, const char*, int, const char*) override { return ++linkCalls, EPERM; }
+    int renamePlainAt(int fromDirectory, const char* from, int toDirectory,
+                      const char* to) override {
+        ++plainCalls;
+        return HandleFileSystem::renamePlainAt(fromDirectory, from, toDirectory, to);
+    }
+};
+
+TEST(PosixRename, FallbackWithoutLinksLooksBeforeItRenamesAndNeverReplaces) {
+    TempDir dir;
+    dir.write("a", "a");
+    dir.write("b", "keep");
+    fs::create_directory(dir.path() / "sub");
+    NoLinkFileSystem posix;
+    EXPECT_EQ(posix.renameNoReplace(dir.prefix() + "a", dir.prefix() + "b"),
+              FsStatus::TargetExists);
+    EXPECT_EQ(posix.plainCalls, 0);
+    EXPECT_EQ(dir.read("a"), "a");
+    EXPECT_EQ(dir.read("b"), "keep");
+    EXPECT_EQ(posix.renameNoReplace(dir.prefix() + "a", dir.prefix() + "c"), FsStatus::Ok);
+    EXPECT_EQ(dir.read("c"), "a");
+    // Such file systems rename folders the same way.
+    EXPECT_EQ(posix.renameNoReplace(dir.prefix() + "sub", dir.prefix() + "sub2"), FsStatus::Ok);
+    EXPECT_TRUE(fs::is_directory(dir.path() / "sub2"));
+    EXPECT_EQ(posix.renameNoReplace(dir.prefix() + "gone", dir.prefix() + "d"),
+              FsStatus::SourceMissing);
+}
+
+// A session asks a file system once which way it takes: the refusals of the
+// flag and the link are met at the first rename, not at every row.
+TEST(PosixRename, ASessionLearnsTheWayOnce) {
+    TempDir dir;
+    NoLinkFileSystem posix;
+    const auto session = posix.openSession();
+    for (int i = 0; i < 5; ++i) {
+        dir.write("f" + std::to_string(i), std::to_string(i));
+        EXPECT_EQ(session->rename(dir.prefix(), "f" + std::to_string(i), dir.prefix(),
+                                  "g" + std::to_string(i)),
+                  FsStatus::Ok);
+        EXPECT_EQ(dir.read("g" + std::to_string(i)), std::to_string(i));
+    }
+    EXPECT_EQ(posix.flagCalls, 1);
+    EXPECT_EQ(posix.linkCalls, 1);
+    EXPECT_EQ(posix.plainCalls, 5);
+}
+
+// A file system that keeps hard links keeps renaming by link, even after a
+// row whose name was taken.
+TEST(PosixRename, ASessionKeepsTheLinkWayWhereLinksWork) {
+    TempDir dir;
+    dir.write("a", "a");
+    dir.write("b", "b");
+    dir.write("taken", "taken");
+    FlagRefusingAtFileSystem posix;
+    const auto session = posix.openSession();
+    EXPECT_EQ(session->rename(dir.prefix(), "a", dir.prefix(), "taken"), FsStatus::TargetExists);
+    EXPECT_EQ(session->rename(dir.prefix(), "a", dir.prefix(), "a2"), FsStatus::Ok);
+    EXPECT_EQ(session->rename(dir.prefix(), "b", dir.prefix(), "b2"), FsStatus::Ok);
+    EXPECT_EQ(posix.flagCalls, 1);
+    EXPECT_EQ(posix.plainCalls, 0);
+    EXPECT_EQ(dir.read("taken"), "taken");
+    EXPECT_EQ(dir.read("b2"), "b");
 }
 
 } // namespace

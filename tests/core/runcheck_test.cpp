@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/casestep.h"
 #include "platform/posixfilesystem.h"
 #include "renamelist/renamelist.h"
 #include "renamelist/renamerun.h"
@@ -149,6 +150,15 @@ public:
         const auto target = findExact(to);
         if (target && *target != *source)
             return FsStatus::TargetExists;
+        // A change of case of the file itself passes through its name aside.
+        if (target && from != to) {
+            const auto slash = from.rfind('/') + 1;
+            const std::string aside =
+                from.substr(0, slash) + caseStepName(std::string_view(from).substr(slash),
+                                                     std::string_view(to).substr(slash));
+            if (findExact(aside))
+                return FsStatus::Refused;
+        }
         files_.erase(*source);
         files_.insert(to);
         return FsStatus::Ok;
@@ -219,6 +229,27 @@ TEST(PredictionInMemory, EqualsTheRunWhereCaseFoldsAndWhereNothingIsListed) {
             }
         }
     }
+}
+
+// A change of case whose name aside is taken (left by a run that was never
+// undone) fails in the run, and the check says so; the other changes of case
+// go through.
+TEST(PredictionInMemory, AChangeOfCaseWhoseNameAsideIsTakenIsPredicted) {
+    MemoryFileSystem memory(true, true);
+    for (const char* name : {"/m/IMG_1.t", "/m/IMG_2.t", "/m/a.t", "/m/b.t"})
+        memory.add(name);
+    memory.add("/m/" + caseStepName("IMG_2.t", "img_2.t"));
+    RenameList list;
+    list.fill({"/m/IMG_1.t", "/m/IMG_2.t", "/m/a.t"}, posixPathRule);
+    list.setCell(RenameList::NewName, 1, "img_1");
+    list.setCell(RenameList::NewName, 2, "img_2");
+    list.setCell(RenameList::NewName, 3, "B");
+    const RunPrediction prediction = predictRun(list, memory);
+    EXPECT_EQ(prediction.outcomes[1], RowOutcome::Renamed);
+    EXPECT_EQ(prediction.outcomes[2], RowOutcome::CannotRename);
+    // a.t -> B.t meets b.t where case is ignored.
+    EXPECT_EQ(prediction.outcomes[3], RowOutcome::TargetExists);
+    expectPredictionEqualsRun(list, memory, "name aside taken");
 }
 
 TEST(PredictionCalls, OneListingPerDirectoryAndNoCallPerRow) {

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -269,8 +270,10 @@ struct Scenario {
     int batchRows = 4;
 
     // These files (each holding its own name), renamed by these rows.
-    Scenario(const std::vector<std::string>& names, const std::vector<Rename>& rows, int batch)
-        : batchRows(batch) {
+    // under: where the files' folder is made (a mounted file system, say).
+    Scenario(const std::vector<std::string>& names, const std::vector<Rename>& rows, int batch,
+             const fs::path& under = fs::temp_directory_path())
+        : files(under), batchRows(batch) {
         for (const std::string& name : names)
             files.write(name, "content of " + name);
         fill(rows);
@@ -754,22 +757,16 @@ public:
     long calls() const { return calls_; }
 
 protected:
-    int renameExclusive(const char* from, const char* to) override {
-        return linkOrRefuse(AT_FDCWD, from, AT_FDCWD, to);
-    }
-    int renameExclusiveAt(int fromDirectory, const char* from, int toDirectory,
-                          const char* to) override {
-        return linkOrRefuse(fromDirectory, from, toDirectory, to);
+    int renameExclusive(const char*, const char*) override { return EINVAL; }
+    int renameExclusiveAt(int, const char*, int, const char*) override { return EINVAL; }
+    int linkAt(int fromDirectory, const char* from, int toDirectory, const char* to) override {
+        const int error = HandleFileSystem::linkAt(fromDirectory, from, toDirectory, to);
+        if (calls_++ == dieAt_)
+            throw Killed{};
+        return error;
     }
 
 private:
-    int linkOrRefuse(int fromDirectory, const char* from, int toDirectory, const char* to) {
-        if (calls_++ == dieAt_) {
-            ::linkat(fromDirectory, from, toDirectory, to, 0);
-            throw Killed{};
-        }
-        return EINVAL;
-    }
     long dieAt_;
     long calls_ = 0;
 };
@@ -917,6 +914,169 @@ TEST(RunFaults, PowerCutAfterAnyRenameIsUndoneCompletely) {
                 journal.cutPower();
             }
             s.expectUndoneCompletely(context);
+        }
+    }
+}
+
+// A file system without the no-replace flag, with hard links (sshfs, ntfs-3g)
+// or without (exFAT and FAT through FUSE), stopped right after its k-th call
+// of the ways that stand in for the flag: after a link and before its
+// unlink, after a plain rename whose row is not recorded yet, after the first
+// of the two steps of a change of case.
+class FallbackHandles : public HandleFileSystem {
+public:
+    FallbackHandles(long dieAfter, bool links) : dieAfter_(dieAfter), links_(links) {}
+    long calls() const { return calls_; }
+
+protected:
+    int renameExclusive(const char*, const char*) override { return EINVAL; }
+    int renameExclusiveAt(int, const char*, int, const char*) override { return EINVAL; }
+    int linkAt(int fromDirectory, const char* from, int toDirectory, const char* to) override {
+        if (!links_)
+            return EPERM;
+        const int error = HandleFileSystem::linkAt(fromDirectory, from, toDirectory, to);
+        step();
+        return error;
+    }
+    int renamePlainAt(int fromDirectory, const char* from, int toDirectory,
+                      const char* to) override {
+        const int error = HandleFileSystem::renamePlainAt(fromDirectory, from, toDirectory, to);
+        step();
+        return error;
+    }
+
+private:
+    void step() {
+        if (calls_++ == dieAfter_)
+            throw Killed{};
+    }
+    long dieAfter_;
+    bool links_;
+    long calls_ = 0;
+};
+
+// Without links the run looks at each new name just before a plain rename:
+// every row still ends as with the flag, a taken name is never replaced, and
+// a stop after any rename is undone.
+TEST(RunFaults, CheckThenRenameStoppedAfterAnyCallIsUndoneCompletely) {
+    long calls = 0;
+    {
+        Scenario whole;
+        FallbackHandles counting(-1, false);
+        whole.run(counting, -1, WriteFault::None);
+        calls = counting.calls();
+        EXPECT_EQ(whole.files.read("A1.t"), "content of a.t");
+        EXPECT_EQ(whole.files.read("taken.t"), "content of taken.t");
+        EXPECT_EQ(whole.files.read("e.t"), "content of e.t");
+        EXPECT_EQ(whole.list.getCell(RenameList::Result, 9), resultword::sameFileLink.text());
+        whole.expectUndoneCompletely("whole run by check and rename");
+    }
+    ASSERT_GT(calls, 10);
+    for (long k = 0; k <= calls; ++k) {
+        Scenario s;
+        FallbackHandles dying(k, false);
+        s.run(dying, -1, WriteFault::None);
+        s.expectUndoneCompletely("stopped after plain rename " + std::to_string(k));
+    }
+}
+
+// An NTFS image mounted through lowntfs-3g with Windows' rules for case: a
+// file system that ignores case, as exFAT, FAT and SMB shares do, but keeps
+// its inode numbers, so an undo needs nothing else to know a file again.
+// Made once for every test that needs it, and let go at the end.
+class CaseFoldingMount {
+public:
+    static CaseFoldingMount& shared() {
+        static CaseFoldingMount mount;
+        return mount;
+    }
+    const std::string& missing() const { return missing_; }
+    const fs::path& path() const { return mountPoint_; }
+
+    ~CaseFoldingMount() {
+        if (mounted_)
+            shell("fusermount -u '" + mountPoint_.string() + "' || umount -l '" +
+                  mountPoint_.string() + "'");
+        // The daemon lets go of the device a moment after the unmount.
+        if (!loop_.empty())
+            shell("for i in $(seq 50); do losetup " + loop_ + " || break; losetup -d " + loop_ +
+                  "; sleep 0.1; done");
+    }
+    CaseFoldingMount(const CaseFoldingMount&) = delete;
+    CaseFoldingMount& operator=(const CaseFoldingMount&) = delete;
+
+private:
+    CaseFoldingMount() {
+        if (::geteuid() != 0 || ::access("/dev/fuse", R_OK | W_OK) != 0)
+            missing_ = "mounting an image takes root and /dev/fuse";
+        else if (!shell("command -v mkntfs && command -v lowntfs-3g && command -v losetup"))
+            missing_ = "ntfs-3g (mkntfs, lowntfs-3g) is not installed";
+        if (!missing_.empty())
+            return;
+        const fs::path image = folder_.path() / "case.img";
+        mountPoint_ = folder_.path() / "mnt";
+        fs::create_directory(mountPoint_);
+        const std::string out = (folder_.path() / "loop").string();
+        if (!shell("truncate -s 16M '" + image.string() + "' && mkntfs -F -Q '" + image.string() +
+                   "' && losetup -f --show '" + image.string() + "' > '" + out + "'")) {
+            missing_ = "no NTFS image on a loop device";
+            return;
+        }
+        std::ifstream(out) >> loop_;
+        mounted_ = shell("lowntfs-3g -o ignore_case,windows_names " + loop_ + " '" +
+                         mountPoint_.string() + "'");
+        if (!mounted_)
+            missing_ = "lowntfs-3g could not mount the image";
+    }
+    static bool shell(const std::string& command) {
+        return std::system(("( " + command + " ) >/dev/null 2>&1").c_str()) == 0;
+    }
+
+    TempDir folder_;
+    fs::path mountPoint_;
+    std::string loop_;
+    bool mounted_ = false;
+    std::string missing_;
+};
+
+// Changes of case alone, a clash that exists only because case is ignored,
+// and plain renames between them.
+const std::vector<std::string> caseFiles{"IMG_1.t", "IMG_2.t", "a.t", "b.t", "c.t"};
+const std::vector<Rename> caseRows{
+    {"IMG_1.t", "img_1.t"}, {"a.t", "B.t"}, {"c.t", "d.t"}, {"IMG_2.t", "Img_2.t"}};
+
+// The two steps of a change of case, through links and unlinks or through
+// looks and plain renames: the whole run changes the case of every such row
+// and replaces nothing; a stop after any call is undone, the file found
+// again where it stood between the steps.
+TEST(RunFaults, ChangesOfCaseStoppedAfterAnyCallAreUndoneCompletely) {
+    CaseFoldingMount& mount = CaseFoldingMount::shared();
+    if (!mount.missing().empty())
+        GTEST_SKIP() << mount.missing();
+    for (const bool links : {true, false}) {
+        const std::string way = links ? "by link: " : "by check: ";
+        long calls = 0;
+        {
+            Scenario whole(caseFiles, caseRows, 4, mount.path());
+            FallbackHandles counting(-1, links);
+            whole.run(counting, -1, WriteFault::None);
+            calls = counting.calls();
+            for (int row : {1, 3, 4})
+                EXPECT_EQ(whole.list.getCell(RenameList::Result, row), resultword::success.text())
+                    << way << row;
+            EXPECT_EQ(whole.list.getCell(RenameList::Result, 2), resultword::targetExists.text())
+                << way;
+            EXPECT_EQ(whole.files.read("b.t"), "content of b.t") << way;
+            EXPECT_EQ(whole.files.read("img_2.t"), "content of IMG_2.t") << way;
+            whole.expectUndoneCompletely(way + "whole run");
+        }
+        // Two steps per change of case, at least.
+        ASSERT_GE(calls, 5) << way;
+        for (long k = 0; k <= calls; ++k) {
+            Scenario s(caseFiles, caseRows, 4, mount.path());
+            FallbackHandles dying(k, links);
+            s.run(dying, -1, WriteFault::None);
+            s.expectUndoneCompletely(way + "stopped after call " + std::to_string(k));
         }
     }
 }

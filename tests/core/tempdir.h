@@ -15,8 +15,10 @@ namespace quorbel::test {
 // everything in it at the end of the test.
 class TempDir {
 public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quorbel-XXXXXX").string();
+    TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
+    // The same inside another folder, such as a mounted file system.
+    explicit TempDir(const std::filesystem::path& under) {
+        std::string pattern = (under / "quorbel-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
