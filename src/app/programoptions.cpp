@@ -13,7 +13,7 @@ namespace {
 // The manual page is made from the English text (help2man), so it reads as one.
 // The commands are named by the captions of the window in the same language.
 constexpr CoreText helpText{
-    "用法: quorbel [选项] [--] [文件或文件夹]...\n"
+    "用法: quorbel [选项]... [--] [文件]...\n"
     "在窗口中一次为许多文件换名。把文件调入列表(“文件”调入一个文件夹的图片或\n"
     "其他文件),手工输入新名称、用“自动编号”(打头字符加编号)或从电子表格的\n"
     "“对应表”(.xls、.xlsx、.ods 或 .csv)给每个文件新名称,然后“换名”。每个\n"
@@ -33,7 +33,7 @@ constexpr CoreText helpText{
     "\n"
     "也接受 Qt 自己的选项,如 -platform 或 -style。\n"
     "quorbel-cli 以相同的规则供脚本换名。\n",
-    "Usage: quorbel [OPTION]... [--] [FILE or FOLDER]...\n"
+    "Usage: quorbel [OPTION]... [--] [FILE]...\n"
     "Renames many files in one run, in a window. Gather the files into the list\n"
     "(Open files, for pictures and other files of one folder), give each a new\n"
     "name by typing it, by Auto numbering (a prefix and a counter) or from a\n"

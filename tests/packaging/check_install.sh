@@ -45,7 +45,7 @@ done
 # page, then texts it must hold ("|" between them)
 pages=(
     "quorbel-cli|.SH \"EXIT STATUS\"|名单|.BR quorbel (1)|\\-\\-version|XDG_STATE_HOME|test the exit status|QUORBEL_LANG"
-    "quorbel|.SH \"EXIT STATUS\"|.SH FILES|XDG_STATE_HOME|quorbel.conf|Undo rename|撤销换名|.BR quorbel-cli (1)|\\-\\-version|QUORBEL_LANG|bulk\\-rename\\-tool|FOLDER"
+    "quorbel|.SH \"EXIT STATUS\"|.SH FILES|XDG_STATE_HOME|quorbel.conf|Undo rename|撤销换名|.BR quorbel-cli (1)|\\-\\-version|QUORBEL_LANG|bulk\\-rename\\-tool|XDG_RUNTIME_DIR"
 )
 for entry in "${pages[@]}"; do
     IFS='|' read -r -a wanted <<<"$entry"
