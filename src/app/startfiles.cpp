@@ -115,6 +115,9 @@ bool refusedAsBusy(TfrmMain& main, std::size_t count) {
 }
 
 void offerSentFiles(TfrmMain& main, std::vector<std::string> paths) {
+    // The user is in the file manager: the window comes to them.
+    if (main.isMinimized())
+        main.showNormal();
     main.raise();
     main.activateWindow();
     if (!holdsFiles(main.renameList()))
