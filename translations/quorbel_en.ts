@@ -445,6 +445,39 @@
         <source>按模板命名</source>
         <translation>Name by template</translation>
     </message>
+    <message>
+        <source>;</source>
+        <comment>between two status texts</comment>
+        <translation>; </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 项不存在或不是普通文件,未调入列表</source>
+        <translation>
+            <numerusform>%n path missing or not a regular file, left out</numerusform>
+            <numerusform>%n paths missing or not regular files, left out</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>正在处理,没有加入另一次启动交来的 %n 个文件</source>
+        <translation>
+            <numerusform>Busy: %n file from another start not added</numerusform>
+            <numerusform>Busy: %n files from another start not added</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>在文件管理器中又选了 %n 个文件。加入到列表中吗?</source>
+        <translation>
+            <numerusform>Add %n more file selected in the file manager to the list?</numerusform>
+            <numerusform>Add %n more files selected in the file manager to the list?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>列表中加入了 %n 个文件</source>
+        <translation>
+            <numerusform>Added %n file to the list</numerusform>
+            <numerusform>Added %n files to the list</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>quorbel::TfrmRecipe</name>

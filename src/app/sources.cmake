@@ -4,11 +4,13 @@ target_sources(quorbel_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/about.cpp
     ${CMAKE_CURRENT_LIST_DIR}/actiontable.cpp
     ${CMAKE_CURRENT_LIST_DIR}/appicons.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/instancechannel.cpp
     ${CMAKE_CURRENT_LIST_DIR}/listdroptarget.cpp
     ${CMAKE_CURRENT_LIST_DIR}/longwork.cpp
     ${CMAKE_CURRENT_LIST_DIR}/programicon.qrc
     ${CMAKE_CURRENT_LIST_DIR}/programoptions.cpp
     ${CMAKE_CURRENT_LIST_DIR}/qttranslations.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/startfiles.cpp
     ${CMAKE_CURRENT_LIST_DIR}/systemlocale.cpp
     ${CMAKE_CURRENT_LIST_DIR}/userlanguage.cpp
     # The commands bind the window to the core's steps, so they live with the window.

@@ -11,26 +11,10 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_set>
 
 namespace quorbel {
 namespace {
-
-// A file:// address of this machine; one naming another host is remote.
-std::optional<std::string> localPath(const QUrl& url) {
-    if (!url.isLocalFile())
-        return std::nullopt;
-    const QString host = url.host();
-    if (!host.isEmpty() && host != QStringLiteral("localhost") &&
-        host != QSysInfo::machineHostName())
-        return std::nullopt;
-    // Decoded from the address's own escapes, not through QString, so bytes
-    // that are not UTF-8 keep their values.
-    const QByteArray path =
-        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-    if (!path.startsWith('/'))
-        return std::nullopt;
-    return path.toStdString();
-}
 
 // The chooser's order: folder first, then name, each case-blind with the
 // bytes breaking ties. The keys are folded once, not once per comparison.
@@ -63,23 +47,60 @@ void sortAsListed(std::vector<std::string>& paths) {
 
 } // namespace
 
-DroppedFiles readDroppedFiles(const QMimeData& data) {
-    DroppedFiles dropped;
-    if (!data.hasUrls())
-        return dropped;
-    for (const QUrl& url : data.urls()) {
-        std::optional<std::string> path = localPath(url);
+// A file:// address of this machine; one naming another host is remote.
+std::optional<std::string> localFilePath(const QUrl& url) {
+    if (!url.isLocalFile())
+        return std::nullopt;
+    const QString host = url.host();
+    if (!host.isEmpty() && host != QStringLiteral("localhost") &&
+        host != QSysInfo::machineHostName())
+        return std::nullopt;
+    // Decoded from the address's own escapes, not through QString, so bytes
+    // that are not UTF-8 keep their values.
+    const QByteArray path =
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    if (!path.startsWith('/'))
+        return std::nullopt;
+    return path.toStdString();
+}
+
+DroppedFiles sortOutPaths(std::vector<std::string> paths) {
+    DroppedFiles sorted;
+    // A file named twice would be renamed by its first row and then missed by
+    // its second, which would fail as if the file had gone.
+    std::unordered_set<std::string> seen;
+    seen.reserve(paths.size());
+    for (std::string& path : paths) {
         struct stat status {};
-        if (!path || ::stat(path->c_str(), &status) != 0)
-            continue;
-        if (S_ISREG(status.st_mode)) {
-            dropped.files.push_back(std::move(*path));
+        if (path.empty() || ::stat(path.c_str(), &status) != 0) {
+            ++sorted.leftOut;
+        } else if (S_ISREG(status.st_mode)) {
+            if (seen.insert(path).second)
+                sorted.files.push_back(std::move(path));
         } else if (S_ISDIR(status.st_mode)) {
-            if (!path->ends_with('/'))
-                *path += '/';
-            dropped.folders.push_back(std::move(*path));
+            if (!path.ends_with('/'))
+                path += '/';
+            sorted.folders.push_back(std::move(path));
+        } else {
+            ++sorted.leftOut;
         }
     }
+    return sorted;
+}
+
+DroppedFiles readDroppedFiles(const QMimeData& data) {
+    if (!data.hasUrls())
+        return {};
+    std::vector<std::string> paths;
+    std::size_t remote = 0;
+    for (const QUrl& url : data.urls()) {
+        if (std::optional<std::string> path = localFilePath(url))
+            paths.push_back(std::move(*path));
+        else
+            ++remote;
+    }
+    DroppedFiles dropped = sortOutPaths(std::move(paths));
+    dropped.leftOut += remote;
     sortAsListed(dropped.files);
     return dropped;
 }

@@ -22,6 +22,17 @@ DESTDIR="$work/root" cmake --install "$build" --prefix /usr --strip >/dev/null |
 }
 root="$work/root/usr"
 desktop-file-validate "$root/share/applications/$id.desktop" || fail "desktop-file-validate"
+# The validator knows only the launcher types; of a KDE service menu it may
+# object to nothing but the keys that Type=Service carries.
+menu="$root/share/kio/servicemenus/$id.servicemenu.desktop"
+if [ -f "$menu" ]; then
+    objections=$(desktop-file-validate "$menu" 2>&1 | grep -v 'but the type is "Service"' || true)
+    [ -z "$objections" ] || fail "desktop-file-validate on the service menu: $objections"
+else
+    fail "no Dolphin service menu"
+fi
+[ -f "$root/share/nemo/actions/quorbel.nemo_action" ] || fail "no Nemo action"
+[ -f "$root/share/quorbel/thunar/quorbel-uca.xml" ] || fail "no Thunar action"
 appstreamcli validate --no-net --pedantic "$root/share/metainfo/$id.metainfo.xml" >/dev/null ||
     fail "appstreamcli validate"
 
@@ -34,7 +45,7 @@ done
 # page, then texts it must hold ("|" between them)
 pages=(
     "quorbel-cli|.SH \"EXIT STATUS\"|名单|.BR quorbel (1)|\\-\\-version|XDG_STATE_HOME|test the exit status|QUORBEL_LANG"
-    "quorbel|.SH \"EXIT STATUS\"|.SH FILES|XDG_STATE_HOME|quorbel.conf|Undo rename|撤销换名|.BR quorbel-cli (1)|\\-\\-version|QUORBEL_LANG"
+    "quorbel|.SH \"EXIT STATUS\"|.SH FILES|XDG_STATE_HOME|quorbel.conf|Undo rename|撤销换名|.BR quorbel-cli (1)|\\-\\-version|QUORBEL_LANG|bulk\\-rename\\-tool|XDG_RUNTIME_DIR"
 )
 for entry in "${pages[@]}"; do
     IFS='|' read -r -a wanted <<<"$entry"

@@ -26,6 +26,9 @@ expected=(
     "/usr/share/applications/$id.desktop"
     "/usr/share/metainfo/$id.metainfo.xml"
     "/usr/share/icons/hicolor/scalable/apps/$id.svg"
+    "/usr/share/kio/servicemenus/$id.servicemenu.desktop"
+    /usr/share/nemo/actions/quorbel.nemo_action
+    /usr/share/quorbel/thunar/quorbel-uca.xml
 )
 for size in 16 22 24 32 48 64 128 256; do
     expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/$id.png")

@@ -17,10 +17,10 @@ cases=(
     "$quorbel|LANG=zh_CN.UTF-8|--version|quorbel $version"
     "$cli|LANG=zh_CN.UTF-8|--version|quorbel-cli $version"
     "$cli|LC_ALL=C|--version|quorbel-cli $version"
-    "$quorbel|LC_ALL=C|--help|Usage: quorbel [OPTION]"
-    "$quorbel|LANG=zh_CN.UTF-8|-h|用法: quorbel [选项]"
-    "$quorbel|LANG=zh_CN.UTF-8 QUORBEL_LANG=en|--help|Usage: quorbel [OPTION]"
-    "$quorbel|LC_ALL=C QUORBEL_LANG=zh|--help|用法: quorbel [选项]"
+    "$quorbel|LC_ALL=C|--help|Usage: quorbel [OPTION]... [--] [FILE]..."
+    "$quorbel|LANG=zh_CN.UTF-8|-h|用法: quorbel [选项]... [--] [文件]..."
+    "$quorbel|LANG=zh_CN.UTF-8 QUORBEL_LANG=en|--help|Usage: quorbel [OPTION]... [--] [FILE]..."
+    "$quorbel|LC_ALL=C QUORBEL_LANG=zh|--help|用法: quorbel [选项]... [--] [文件]..."
 )
 for case in "${cases[@]}"; do
     IFS='|' read -r program environment argument expected <<<"$case"
