@@ -27,11 +27,13 @@ const std::optional<TakenTime>& DateNamer::takenAt(int row) {
     return *slot;
 }
 
-DateNames DateNamer::names(const DatePattern& pattern, int lastRow) {
+DateNames DateNamer::names(const DatePattern& pattern, int lastRow, const RowWatch& watch) {
     DateNames result;
     NamePass pass(folders_);
     lastRow = std::min(lastRow, list_.RowCount() - 1);
     for (int row = 1; row <= lastRow; ++row) {
+        if (watch && !watch(row))
+            break;
         const std::string& oldName = list_.getCell(RenameList::OldName, row);
         const std::string& extension = list_.getCell(RenameList::Extension, row);
         if (oldName.empty() && extension.empty())
@@ -48,8 +50,8 @@ DateNames DateNamer::names(const DatePattern& pattern, int lastRow) {
     return result;
 }
 
-DateNames DateNamer::names(const DatePattern& pattern) {
-    return names(pattern, list_.RowCount() - 1);
+DateNames DateNamer::names(const DatePattern& pattern, const RowWatch& watch) {
+    return names(pattern, list_.RowCount() - 1, watch);
 }
 
 std::string dateNamedStatusText(const DateNames& result) {

@@ -10,11 +10,16 @@
 namespace quorbel {
 namespace {
 
-// The keys a request names, as one text for the cache's key.
-std::string keysText(const FieldRequest& request) {
-    std::string text;
+// Everything a request names, as one text for the cache's key: a reader
+// reads only what it is asked for, so values read for one template answer
+// for another only when both asked the same.
+std::string requestText(const FieldRequest& request) {
+    std::string text = request.everyKey ? "*\n" : "\n";
     for (const std::string& key : request.keys)
         text += key + '\n';
+    text += request.everyName ? "*\n" : "\n";
+    for (const std::string& name : request.names)
+        text += name + '\n';
     return text;
 }
 
@@ -34,8 +39,7 @@ FileLocation TemplateNamer::locationOf(int row) const {
 const FieldMap& TemplateNamer::read(int row, const FieldSources& source,
                                     const FieldRequest& request) {
     const int kind = source.file ? 0 : source.picture ? 1 : source.audio ? 2 : 3;
-    const bool takesKeys = source.picture || source.trace;
-    auto key = std::make_tuple(row, kind, takesKeys ? keysText(request) : std::string());
+    auto key = std::make_tuple(row, kind, requestText(request));
     auto found = read_.find(key);
     if (found == read_.end())
         found = read_.emplace(std::move(key), reader_(locationOf(row), source, request)).first;
@@ -60,11 +64,13 @@ FieldMap TemplateNamer::valuesOf(int row, const NameTemplate& nameTemplate) {
 }
 
 TemplateNames TemplateNamer::names(const NameTemplate& nameTemplate, const TemplateCounter& counter,
-                                   int lastRow) {
+                                   int lastRow, const RowWatch& watch) {
     TemplateNames result;
     NamePass pass(folders_);
     lastRow = std::min(lastRow, list_.RowCount() - 1);
     for (int row = 1; row <= lastRow; ++row) {
+        if (watch && !watch(row))
+            break;
         const std::string& oldName = list_.getCell(RenameList::OldName, row);
         const std::string& extension = list_.getCell(RenameList::Extension, row);
         if (oldName.empty() && extension.empty())
@@ -86,9 +92,9 @@ TemplateNames TemplateNamer::names(const NameTemplate& nameTemplate, const Templ
     return result;
 }
 
-TemplateNames TemplateNamer::names(const NameTemplate& nameTemplate,
-                                   const TemplateCounter& counter) {
-    return names(nameTemplate, counter, list_.RowCount() - 1);
+TemplateNames TemplateNamer::names(const NameTemplate& nameTemplate, const TemplateCounter& counter,
+                                   const RowWatch& watch) {
+    return names(nameTemplate, counter, list_.RowCount() - 1, watch);
 }
 
 FieldMap TemplateNamer::everyField(int row) const {

@@ -132,7 +132,9 @@ void MappingCommandTest::writesMatchedRowsAndCountsMatches() {
     QVERIFY(s.fake.messages.shown.empty());
     QVERIFY(s.shown.isNull());
     QCOMPARE(s.books.live, 0);
-    QCOMPARE(s.books.reads.size(), size_t(1)); // OK does not read the sheet again
+    // The only sheet is read when the workbook is chosen, and again when the
+    // user picks it; OK does not read it once more.
+    QCOMPARE(s.books.reads.size(), size_t(2));
 }
 
 void MappingCommandTest::listWithoutFileRowsCountsNothing() {
