@@ -85,6 +85,8 @@ public:
     void setStoppable(bool stoppable) { stoppable_ = stoppable; }
     void freezeList(RenameGrid* grid);
     void run(const std::function<void(Control&)>& work);
+    // Whether 停止 was asked for while the work ran, however far it got.
+    bool stopped() const { return control_.stopRequested(); }
 
     // The work running now, or nullptr; for tests, which stop it as the
     // button would.

@@ -56,8 +56,8 @@ void mappingCommand(TfrmMain& main) {
                                        watch)
                           : applyMapping(list, *dialog.table(), dialog.oldNameColumn(),
                                          dialog.newNameColumn(), list.locale(), watch);
-            stopped = control.stopRequested();
         });
+        stopped = work.stopped();
     }
     if (stopped) {
         putNewNamesBack(list, before);

@@ -68,8 +68,8 @@ void nameRows(TfrmMain& main, const QString& title,
         main.setStatusText(QString());
         work.run([&](LongWork::Control& control) {
             result = make(LongWork::watchRows(control, main.renameList()));
-            stopped = control.stopRequested();
         });
+        stopped = work.stopped();
     }
     if (stopped) {
         main.setStatusText(stoppedListUnchangedText());

@@ -105,6 +105,9 @@ private slots:
     void commandsTakeTheTypedNameAndNothingWritesDuringTheWork();
     void aJournalWriteFailureLeavesNoWordOfTheCheckBefore();
     void progressWindowCountsAndReachesItsEnd();
+    void aRuleStoppedLeavesTheListAsItWas_data();
+    void aRuleStoppedLeavesTheListAsItWas();
+    void closingDuringTheWorkSaysWhyAndOffersTheStop();
 
 private:
     void typeWithoutEnter(const QString& name);
@@ -434,6 +437,63 @@ void LongWorkTest::progressWindowCountsAndReachesItsEnd() {
              qPrintable(fileShown));
     QCOMPARE(barMax, files);
     QCOMPARE(barEnd, files);
+}
+
+void LongWorkTest::aRuleStoppedLeavesTheListAsItWas_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("查找替换") << "actReplace";
+    QTest::newRow("按拍摄日期命名") << "actDateName";
+    QTest::newRow("按模板命名") << "actTemplateName";
+}
+
+// 停止 during a rule throws its names away, whatever it had made.
+void LongWorkTest::aRuleStoppedLeavesTheListAsItWas() {
+    QFETCH(QString, command);
+    fillFiles(50);
+    window_->setStatusText(QStringLiteral("earlier"));
+    fake_->dialogs.scripts.push_back([](QDialog& dialog) {
+        if (auto* replace = qobject_cast<TfrmReplace*>(&dialog))
+            replace->setRule({"f", "h", false, false});
+        if (auto* byTemplate = qobject_cast<TfrmTemplateName*>(&dialog))
+            byTemplate->setNameTemplate("{name}_x");
+        return int(QDialog::Accepted);
+    });
+    QTimer::singleShot(0, this, [&] {
+        QVERIFY(LongWork::current());
+        LongWork::current()->requestStop();
+    });
+    window_->action(qPrintable(command))->trigger();
+
+    for (int row = 1; row <= 50; ++row)
+        QCOMPARE(cell(RenameList::NewName, row), "g" + std::to_string(row - 1));
+    QCOMPARE(window_->statusText(), QStringLiteral("已停止,列表没有改变"));
+    QVERIFY(fake_->messages.shown.empty());
+}
+
+// The window stays while the work runs, says why at once, and its 停止 is
+// there to end the work sooner.
+void LongWorkTest::closingDuringTheWorkSaysWhyAndOffersTheStop() {
+    fillFiles(batch + 100);
+    bool closed = true;
+    QString note;
+    bool stopOffered = false;
+    QTimer::singleShot(0, this, [&] {
+        closed = window_->close();
+        QDialog* shown = progressWindow();
+        QVERIFY(shown);
+        auto* label = shown->findChild<QLabel*>(QStringLiteral("lbClose"));
+        note = label->isVisible() ? label->text() : QString();
+        auto* stop = shown->findChild<QPushButton*>(QStringLiteral("btnStop"));
+        stopOffered = stop->isVisible() && stop->isEnabled();
+        QTest::mouseClick(stop, Qt::LeftButton);
+    });
+    window_->action("actRename")->trigger();
+
+    QVERIFY(!closed);
+    QVERIFY(window_->isVisible());
+    QCOMPARE(note, QStringLiteral("工作结束前不能关闭窗口。要现在结束，请按“停止”。"));
+    QVERIFY(stopOffered);
+    QCOMPARE(window_->statusText(), QStringLiteral("换名已停止,成功替换 %1 个文件").arg(batch));
 }
 
 } // namespace quorbel
