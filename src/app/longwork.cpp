@@ -101,7 +101,10 @@ public:
         : window_(window), allowed_(allowed), closeAsked_(std::move(closeAsked)) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Close && watched == &window_) {
+        // The window system's close reaches the window's handle first; the
+        // handle would close the window whatever the widget answers.
+        if (event->type() == QEvent::Close &&
+            (watched == &window_ || watched == window_.windowHandle())) {
             event->ignore();
             closeAsked_();
             return true;
@@ -133,7 +136,10 @@ public:
         : QDialog(&window), control_(control), stoppable_(stoppable) {
         setObjectName(QStringLiteral("frmLongWork"));
         setWindowTitle(caption);
-        setWindowModality(Qt::ApplicationModal);
+        // Not modal: the filter already keeps every input from the other
+        // windows, and a modal window would make Qt drop the main window's
+        // close box unseen, where it must say why the window stays.
+        setWindowModality(Qt::NonModal);
         auto* layout = new QVBoxLayout(this);
         addLabel(layout, QStringLiteral("lbWork"))->setText(caption);
         bar_ = new QProgressBar(this);

@@ -100,7 +100,8 @@ RenameGrid::RenameGrid(RenameList& list, QWidget* parent)
 
 void RenameGrid::fitColumnsToContent() {
     const int rows = model_->rowCount();
-    if (rows == 0 || model_->editsRefused())
+    // A frozen list is being written by the work: its texts wait for the thaw.
+    if (rows == 0 || model_->frozen())
         return;
     QStyleOptionViewItem option;
     initViewItemOption(&option);
@@ -119,8 +120,12 @@ void RenameGrid::fitColumnsToContent() {
         measure(row);
     for (int row = std::max(measuredRows, rows - measuredRows); row < rows; ++row)
         measure(row);
+    // The folder, often long and the same on every row, keeps its width and
+    // shows itself as a tip, so the result column stays in view; no column
+    // takes more than half the view by itself.
+    needed[RenameList::Directory] = 0;
     for (int column = 1; column < RenameList::ColCount; ++column) {
-        const int width = needed[size_t(column)] + margin;
+        const int width = std::min(needed[size_t(column)] + margin, viewport()->width() / 2);
         if (width > header_->sectionSize(column))
             header_->resizeSection(column, width);
     }

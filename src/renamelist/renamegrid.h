@@ -30,8 +30,9 @@ public:
     std::pair<int, int> cellAt(const QPoint& viewportPos) const;
     // What an open editor holds goes into its cell, as Enter would put it.
     void commitOpenEditor();
-    // Widens each column its texts would overflow; never narrows one, so a
-    // width the user chose stays.
+    // Widens each column its texts would overflow (not the folder's, and to
+    // half the view at most); never narrows one, so a width the user chose
+    // stays.
     void fitColumnsToContent();
 
 protected:

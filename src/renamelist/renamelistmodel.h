@@ -35,6 +35,7 @@ public:
     // editor's text is refused, and no cell offers an editor.
     void refuseEdits(bool refused) { editsRefused_ = refused; }
     bool editsRefused() const { return frozen_ || editsRefused_; }
+    bool frozen() const { return frozen_; }
     QModelIndex indexOfCell(int column, int listRow) const;
     static int listRow(const QModelIndex& index) { return index.row() + 1; }
 

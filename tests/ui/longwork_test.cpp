@@ -437,6 +437,11 @@ void LongWorkTest::progressWindowCountsAndReachesItsEnd() {
              qPrintable(fileShown));
     QCOMPARE(barMax, files);
     QCOMPARE(barEnd, files);
+    // The result words the run wrote fit their column once it is done.
+    const QModelIndex result = window_->advGrid()->model()->index(0, RenameList::Result);
+    const QFontMetrics metrics(result.data(Qt::FontRole).value<QFont>());
+    QVERIFY(window_->advGrid()->columnWidth(RenameList::Result) >
+            metrics.horizontalAdvance(result.data().toString()));
 }
 
 void LongWorkTest::aRuleStoppedLeavesTheListAsItWas_data() {
