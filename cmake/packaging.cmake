@@ -19,8 +19,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-if(NOT QUORBEL_HOMEPAGE_URL STREQUAL "")
-    set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${QUORBEL_HOMEPAGE_URL}")
+if(NOT QUORBEL_PACKAGE_HOMEPAGE STREQUAL "")
+    set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${QUORBEL_PACKAGE_HOMEPAGE}")
 endif()
 # The libraries come from what the executables really link; Qt's platform and
 # picture-format plugins and the CJK font are loaded at run time, so no link

@@ -29,6 +29,42 @@
         <source>停止</source>
         <translation>Stop</translation>
     </message>
+    <message>
+        <source>剩余约 %1 秒</source>
+        <translation>about %1 s left</translation>
+    </message>
+    <message>
+        <source>剩余约 %1 分钟</source>
+        <translation>about %1 min left</translation>
+    </message>
+    <message>
+        <source>剩余约 %1 小时 %2 分钟</source>
+        <translation>about %1 h %2 min left</translation>
+    </message>
+    <message>
+        <source>工作结束前不能关闭窗口。要现在结束，请按“停止”。</source>
+        <translation>The window cannot close before the work ends. To end it now, press Stop.</translation>
+    </message>
+    <message>
+        <source>工作结束前不能关闭窗口，请稍候。</source>
+        <translation>The window cannot close before the work ends; please wait.</translation>
+    </message>
+    <message>
+        <source>已完成 %1 个</source>
+        <translation>%1 done</translation>
+    </message>
+    <message>
+        <source>已完成 %1 / %2 个</source>
+        <translation>%1 of %2 done</translation>
+    </message>
+    <message>
+        <source>，每秒 %1 个</source>
+        <translation>, %1 a second</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
 </context>
 <context>
     <name>quorbel::NamePreview</name>
@@ -430,10 +466,6 @@
         <translation>The rename journal could not be updated: %1</translation>
     </message>
     <message>
-        <source>上次换名没有完成(程序被关闭或中断)。要撤销上次换名吗?</source>
-        <translation>The last rename did not finish (the program was closed or stopped). Undo the last rename?</translation>
-    </message>
-    <message>
         <source>查找替换</source>
         <translation>Find and replace</translation>
     </message>
@@ -444,6 +476,32 @@
     <message>
         <source>按模板命名</source>
         <translation>Name by template</translation>
+    </message>
+    <message>
+        <source>已停止,列表没有改变</source>
+        <translation>Stopped: the list is unchanged</translation>
+    </message>
+    <message>
+        <source>无法创建文件 %1</source>
+        <translation>Cannot create file %1</translation>
+    </message>
+    <message>
+        <source>无法写入文件 %1</source>
+        <translation>Cannot write file %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 等 %n 个文件夹</source>
+        <translation>
+            <numerusform>%1 (of %n folder)</numerusform>
+            <numerusform>%1 (of %n folders)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 在 %2 开始的换名没有做完(程序被关闭或中断),涉及 %n 个文件。要把这些文件改回原名吗?</source>
+        <translation>
+            <numerusform>The rename in %1 begun at %2 did not finish (the program was closed or cut off); it concerns %n file. Rename it back to its old name?</numerusform>
+            <numerusform>The rename in %1 begun at %2 did not finish (the program was closed or cut off); it concerns %n files. Rename them back to their old names?</numerusform>
+        </translation>
     </message>
     <message>
         <source>;</source>
@@ -859,6 +917,10 @@
         <source>放弃</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>（不变）</source>
+        <translation>(unchanged)</translation>
+    </message>
 </context>
 <context>
     <name>quorbel::TfrmTemplateName</name>
@@ -909,6 +971,10 @@
     <message>
         <source>提示</source>
         <translation>Note</translation>
+    </message>
+    <message>
+        <source>%1 的字段（双击插入模板）</source>
+        <translation>Fields of %1 (double-click to insert)</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,7 @@
 #include "app/longwork.h"
 
 #include "renamelist/renamegrid.h"
+#include "renamelist/renamelist.h"
 #include "renamelist/renamelistmodel.h"
 
 #include <QApplication>
@@ -9,8 +10,10 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -19,6 +22,7 @@
 
 #include <exception>
 #include <thread>
+#include <utility>
 
 namespace quorbel {
 namespace {
@@ -51,23 +55,58 @@ bool isUserInput(QEvent::Type type) {
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop:
+    // Input methods commit text without a key event: a Chinese desktop types
+    // through them.
+    case QEvent::InputMethod:
         return true;
     default:
         return false;
     }
 }
 
+QString count(qint64 n) {
+    return QLocale().toString(n);
+}
+
+// Rough on purpose: the rate changes as the work goes.
+QString timeLeft(qint64 seconds) {
+    if (seconds < 60)
+        return QCoreApplication::translate("quorbel::LongWork", "剩余约 %1 秒")
+            .arg(std::max<qint64>(seconds, 1));
+    if (seconds < 3600)
+        return QCoreApplication::translate("quorbel::LongWork", "剩余约 %1 分钟")
+            .arg((seconds + 30) / 60);
+    return QCoreApplication::translate("quorbel::LongWork", "剩余约 %1 小时 %2 分钟")
+        .arg(seconds / 3600)
+        .arg(seconds % 3600 / 60);
+}
+
 } // namespace
 
+void LongWork::Control::setCurrentName(std::string name) {
+    const std::lock_guard lock(nameLock_);
+    name_ = std::move(name);
+}
+
+std::string LongWork::Control::takeCurrentName() {
+    const std::lock_guard lock(nameLock_);
+    return std::exchange(name_, std::string());
+}
+
 // Every input goes to the progress window or nowhere; the window cannot be
-// closed under the work.
+// closed under the work, and says so.
 class LongWork::Filter : public QObject {
 public:
-    Filter(QWidget& window, const QWidget* const& allowed) : window_(window), allowed_(allowed) {}
+    Filter(QWidget& window, const QWidget* const& allowed, std::function<void()> closeAsked)
+        : window_(window), allowed_(allowed), closeAsked_(std::move(closeAsked)) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Close && watched == &window_) {
+        // The window system's close reaches the window's handle first; the
+        // handle would close the window whatever the widget answers.
+        if (event->type() == QEvent::Close &&
+            (watched == &window_ || watched == window_.windowHandle())) {
             event->ignore();
+            closeAsked_();
             return true;
         }
         return isUserInput(event->type()) && !isAllowed(watched);
@@ -86,23 +125,32 @@ private:
 
     QWidget& window_;
     const QWidget* const& allowed_;
+    std::function<void()> closeAsked_;
 };
 
+// Says what runs, how far it got, how fast it goes, how long it may still
+// take, and which file it is at.
 class LongWork::ProgressWindow : public QDialog {
 public:
     ProgressWindow(QWidget& window, const QString& caption, bool stoppable, Control& control)
         : QDialog(&window), control_(control), stoppable_(stoppable) {
         setObjectName(QStringLiteral("frmLongWork"));
-        setWindowTitle(QApplication::applicationName());
-        setWindowModality(Qt::ApplicationModal);
+        setWindowTitle(caption);
+        // Not modal: the filter already keeps every input from the other
+        // windows, and a modal window would make Qt drop the main window's
+        // close box unseen, where it must say why the window stays.
+        setWindowModality(Qt::NonModal);
         auto* layout = new QVBoxLayout(this);
-        auto* label = new QLabel(caption, this);
-        label->setObjectName(QStringLiteral("lbWork"));
-        layout->addWidget(label);
+        addLabel(layout, QStringLiteral("lbWork"))->setText(caption);
         bar_ = new QProgressBar(this);
         bar_->setObjectName(QStringLiteral("pbWork"));
-        bar_->setMinimumWidth(280);
+        bar_->setMinimumWidth(360);
         layout->addWidget(bar_);
+        count_ = addLabel(layout, QStringLiteral("lbCount"));
+        file_ = addLabel(layout, QStringLiteral("lbFile"));
+        closeNote_ = addLabel(layout, QStringLiteral("lbClose"));
+        closeNote_->setWordWrap(true);
+        closeNote_->hide();
         auto* buttons = new QHBoxLayout;
         buttons->addStretch();
         stop_ = new QPushButton(QCoreApplication::translate("quorbel::LongWork", "停止"), this);
@@ -113,10 +161,32 @@ public:
         connect(stop_, &QPushButton::clicked, this, [this] { reject(); });
     }
 
-    void follow(int done, int total) {
+    void follow(int done, int total, qint64 elapsedMs) {
         bar_->setRange(0, std::max(total, 0)); // no total: a busy bar
         bar_->setValue(std::min(done, total));
         stop_->setEnabled(stoppable_ && !control_.stopRequested());
+        count_->setText(countText(done, total, elapsedMs));
+    }
+
+    void showName(const std::string& name) {
+        if (name.empty())
+            return;
+        const QString text = QString::fromUtf8(name.data(), qsizetype(name.size()));
+        file_->setText(file_->fontMetrics().elidedText(text, Qt::ElideMiddle, bar_->width()));
+        file_->setToolTip(text);
+    }
+
+    // The window was asked to close: say why it stays, and how to end sooner.
+    void showCloseNote() {
+        closeNote_->setText(
+            stoppable_
+                ? QCoreApplication::translate("quorbel::LongWork",
+                                              "工作结束前不能关闭窗口。要现在结束，请按“停止”。")
+                : QCoreApplication::translate("quorbel::LongWork",
+                                              "工作结束前不能关闭窗口，请稍候。"));
+        closeNote_->show();
+        raise();
+        activateWindow();
     }
 
     // The button, Escape and the close box all ask the work to stop.
@@ -127,19 +197,50 @@ public:
     }
 
 private:
+    QLabel* addLabel(QVBoxLayout* layout, const QString& name) {
+        auto* label = new QLabel(this);
+        label->setObjectName(name);
+        layout->addWidget(label);
+        return label;
+    }
+
+    static QString countText(int done, int total, qint64 elapsedMs) {
+        if (total <= 0)
+            return done > 0 ? QCoreApplication::translate("quorbel::LongWork", "已完成 %1 个")
+                                  .arg(count(done))
+                            : QString();
+        QString text = QCoreApplication::translate("quorbel::LongWork", "已完成 %1 / %2 个")
+                           .arg(count(done), count(total));
+        // A rate needs a second of work and something done to mean anything.
+        if (elapsedMs < 1000 || done <= 0)
+            return text;
+        const double perSecond = done * 1000.0 / double(elapsedMs);
+        text += QCoreApplication::translate("quorbel::LongWork", "，每秒 %1 个")
+                    .arg(count(qint64(perSecond + 0.5)));
+        if (done < total)
+            text += QCoreApplication::translate("quorbel::LongWork", "，") +
+                    timeLeft(qint64((total - done) / perSecond + 0.5));
+        return text;
+    }
+
     Control& control_;
     bool stoppable_;
     QProgressBar* bar_;
+    QLabel* count_;
+    QLabel* file_;
+    QLabel* closeNote_;
     QPushButton* stop_;
 };
 
 LongWork::LongWork(QWidget& window, QString caption)
     : window_(window), caption_(std::move(caption)) {
+    refuseEdits(true);
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 LongWork::~LongWork() {
     delete progressWindow_;
+    refuseEdits(false);
     if (frozen_)
         frozen_->listModel()->thaw();
     if (bar_)
@@ -167,8 +268,36 @@ void LongWork::freezeList(RenameGrid* grid) {
     grid->listModel()->freeze(first + 1, last + 1 + frozenSpareRows);
 }
 
+// A name still being typed is part of what the command works on; after that
+// nothing but the work writes the list until it ends.
+void LongWork::refuseEdits(bool refused) {
+    for (RenameGrid* grid : window_.findChildren<RenameGrid*>()) {
+        if (refused)
+            grid->commitOpenEditor();
+        grid->listModel()->refuseEdits(refused);
+    }
+}
+
+void LongWork::openProgressWindow() {
+    if (progressWindow_)
+        return;
+    progressWindow_ = new ProgressWindow(window_, caption_, stoppable_, control_);
+    progressWindow_->show();
+}
+
 LongWork::Control* LongWork::current() {
     return running;
+}
+
+RowWatch LongWork::watchRows(Control& control, const RenameList& list) {
+    control.setTotal(list.RowCount() - 1);
+    return [&control, &list](int row) {
+        control.progress(row - 1);
+        if (control.wantsName())
+            control.setCurrentName(list.getCell(RenameList::OldName, row) +
+                                   list.getCell(RenameList::Extension, row));
+        return !control.stopRequested();
+    };
 }
 
 void LongWork::showProgress() {
@@ -181,34 +310,47 @@ void LongWork::showProgress() {
         bar_->setValue(std::min(done, bar_->maximum()));
     }
     if (progressWindow_)
-        progressWindow_->follow(done, total);
+        progressWindow_->follow(done, total, clock_.elapsed());
 }
 
 void LongWork::run(const std::function<void(Control&)>& work) {
     QEventLoop loop;
     const QWidget* allowed = nullptr;
-    Filter filter(window_, allowed);
+    Filter filter(window_, allowed, [&] {
+        openProgressWindow();
+        allowed = progressWindow_;
+        progressWindow_->showCloseNote();
+    });
     qApp->installEventFilter(&filter);
     running = &control_;
     std::exception_ptr error;
     std::thread worker([&] {
         try {
             work(control_);
+            // Work that ran to its end did all it had to, whatever it reported.
+            if (!control_.stopRequested())
+                control_.progress(control_.total_.load(std::memory_order_relaxed));
         } catch (...) {
             error = std::current_exception();
         }
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    QElapsedTimer clock;
-    clock.start();
+    clock_.start();
+    QElapsedTimer nameClock;
+    nameClock.start();
+    control_.nameWanted_ = true;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        if (!progressWindow_ && clock.elapsed() >= progressWindowDelayMs) {
-            progressWindow_ = new ProgressWindow(window_, caption_, stoppable_, control_);
+        if (!progressWindow_ && clock_.elapsed() >= progressWindowDelayMs) {
+            openProgressWindow();
             allowed = progressWindow_;
-            progressWindow_->show();
         }
         showProgress();
+        if (progressWindow_ && nameClock.elapsed() >= nameIntervalMs) {
+            nameClock.restart();
+            progressWindow_->showName(control_.takeCurrentName());
+            control_.nameWanted_ = true;
+        }
     });
     tick.start(progressTickMs);
     loop.exec();

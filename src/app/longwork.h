@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "global/rowwatch.h"
+
+#include <QElapsedTimer>
 #include <QString>
 
 #include <atomic>
 #include <functional>
+#include <mutex>
+#include <string>
 
 class QProgressBar;
 class QWidget;
@@ -12,6 +17,7 @@ class QWidget;
 namespace quorbel {
 
 class RenameGrid;
+class RenameList;
 
 // Long work of a command, done on a thread of its own so the window stays
 // alive: while it works the window's thread serves the event loop (the window
@@ -44,17 +50,29 @@ public:
         void progress(int done) { done_.store(done, std::memory_order_relaxed); }
         bool stopRequested() const { return stop_.load(std::memory_order_relaxed); }
         void requestStop() { stop_.store(true, std::memory_order_relaxed); }
+        // Whether the window wants the name of the file at hand; it asks a
+        // few times a second, so the work copies a name that seldom.
+        bool wantsName() { return nameWanted_.exchange(false, std::memory_order_relaxed); }
+        void setCurrentName(std::string name);
 
     private:
         friend class LongWork;
+        std::string takeCurrentName();
         std::atomic<int> total_{0};
         std::atomic<int> done_{0};
         std::atomic<bool> stop_{false};
+        std::atomic<bool> nameWanted_{false};
+        std::mutex nameLock_;
+        std::string name_;
     };
 
     // How long work lasts before its progress window shows.
     static constexpr int progressWindowDelayMs = 1000;
+    // How often the progress window shows the file at hand.
+    static constexpr int nameIntervalMs = 300;
 
+    // Every open editor of the window's grids is committed, and the grids
+    // take no edit until the LongWork goes.
     LongWork(QWidget& window, QString caption);
     ~LongWork();
     LongWork(const LongWork&) = delete;
@@ -67,15 +85,24 @@ public:
     void setStoppable(bool stoppable) { stoppable_ = stoppable; }
     void freezeList(RenameGrid* grid);
     void run(const std::function<void(Control&)>& work);
+    // Whether 停止 was asked for while the work ran, however far it got.
+    bool stopped() const { return control_.stopRequested(); }
 
     // The work running now, or nullptr; for tests, which stop it as the
     // button would.
     static Control* current();
 
+    // Follows work over the list's rows: each row reached is progress, its
+    // file the name shown, and 停止 ends the work at the next row. The total
+    // is the list's file rows.
+    static RowWatch watchRows(Control& control, const RenameList& list);
+
 private:
     class Filter;
     class ProgressWindow;
     void showProgress();
+    void openProgressWindow();
+    void refuseEdits(bool refused);
 
     QWidget& window_;
     QString caption_;
@@ -84,6 +111,7 @@ private:
     bool stoppable_ = true;
     Control control_;
     ProgressWindow* progressWindow_ = nullptr;
+    QElapsedTimer clock_;
 };
 
 } // namespace quorbel

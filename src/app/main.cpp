@@ -32,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -155,10 +156,20 @@ void TfrmMain::buildActions() {
         action->setData(text(entry.category));
         action->setIconVisibleInMenu(true);
         const auto handler = entry.handler;
-        connect(action, &QAction::triggered, this,
-                [this, handler] { runGuarded([this, handler] { (this->*handler)(); }); });
+        // A name still being typed is committed as Enter would, so the command
+        // works on what the user sees; a tool button takes no focus, and the
+        // editor would otherwise stay open under the command.
+        connect(action, &QAction::triggered, this, [this, handler] {
+            advGrid_->commitOpenEditor();
+            runGuarded([this, handler] { (this->*handler)(); });
+        });
         actions_.emplace(std::string(entry.name), action);
     }
+    // The folder import has no place in the menu or the tool bar; its key
+    // (and a folder dropped on the list) reaches it. A hidden action's own
+    // shortcut would never fire, so the window holds the key.
+    auto* openDirKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), this);
+    connect(openDirKey, &QShortcut::activated, action("actOpenDir"), &QAction::trigger);
 }
 
 QAction* TfrmMain::action(std::string_view name) const {

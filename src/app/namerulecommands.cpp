@@ -9,8 +9,15 @@
 #include "platform/dialogrunner.h"
 #include "platform/posixfilesystem.h"
 #include "platform/settingsfile.h"
+#include "renamelist/renamegrid.h"
 
+#include <QHeaderView>
+
+#include <algorithm>
+#include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace quorbel {
 namespace {
@@ -32,7 +39,52 @@ QString fromUtf8(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// The list rows the grid shows now, the current one first.
+std::vector<int> rowsInView(TfrmMain& main) {
+    RenameGrid* grid = main.advGrid();
+    std::vector<int> rows{main.renameList().currentCell().row};
+    const int first = std::max(grid->rowAt(0), 0);
+    int last = grid->rowAt(grid->viewport()->height() - 1);
+    last = last < 0 ? grid->model()->rowCount() - 1 : last;
+    for (int row = first; row <= last; ++row)
+        rows.push_back(row + 1); // model rows are list rows less one
+    return rows;
+}
+
+// What every rule does once its dialog is accepted. Every name is made before
+// the first is written, off the window's thread, which only reads the list
+// meanwhile; so a rule that fails on some name leaves the list as it was. A
+// row without a name gets none, not an earlier rule's: the status then tells
+// what the run will do.
+// A stop throws the names made so far away.
+template <typename Names>
+void nameRows(TfrmMain& main, const QString& title,
+              const std::function<Names(const RowWatch&)>& make,
+              std::string (*statusText)(const Names&)) {
+    Names result;
+    bool stopped = false;
+    {
+        LongWork work(main, title);
+        main.setStatusText(QString());
+        work.run([&](LongWork::Control& control) {
+            result = make(LongWork::watchRows(control, main.renameList()));
+        });
+        stopped = work.stopped();
+    }
+    if (stopped) {
+        main.setStatusText(stoppedListUnchangedText());
+        return;
+    }
+    const std::string status = statusText(result);
+    writeRuleNames(main.renameList(), std::move(result.names));
+    main.setStatusText(QString::fromStdString(status));
+}
+
 } // namespace
+
+QString stoppedListUnchangedText() {
+    return TfrmMain::tr("已停止,列表没有改变");
+}
 
 void replaceCommand(TfrmMain& main) {
     const Services& services = main.services();
@@ -49,19 +101,11 @@ void replaceCommand(TfrmMain& main) {
     settings->setValue(replacementKey, fromUtf8(rule.replacement));
     settings->setValue(regexKey, rule.regex);
     settings->setValue(ignoreCaseKey, rule.ignoreCase);
-    // Every name is made before the first is written, so a rule that fails
-    // on some name leaves the list as it was.
-    // Made off the window's thread, which only reads the list meanwhile.
     NameReplacer replacer(rule);
-    ReplacedNames result;
-    {
-        LongWork work(main, dialog.windowTitle());
-        work.setStoppable(false);
-        work.run([&](LongWork::Control&) { result = replaceNames(list, replacer); });
-    }
-    const std::string status = replacedStatusText(result);
-    writeRuleNames(list, std::move(result.names));
-    main.setStatusText(QString::fromStdString(status));
+    nameRows<ReplacedNames>(
+        main, dialog.windowTitle(),
+        [&](const RowWatch& watch) { return replaceNames(list, replacer, watch); },
+        replacedStatusText);
 }
 
 void dateNameCommand(TfrmMain& main) {
@@ -74,16 +118,11 @@ void dateNameCommand(TfrmMain& main) {
     if (services.dialogs->run(dialog) != QDialog::Accepted)
         return;
     settings->setValue(patternKey, fromUtf8(dialog.pattern()));
-    DateNames result;
-    {
-        const DatePattern pattern(dialog.pattern());
-        LongWork work(main, dialog.windowTitle());
-        work.setStoppable(false);
-        work.run([&](LongWork::Control&) { result = dialog.namer().names(pattern); });
-    }
-    const std::string status = dateNamedStatusText(result);
-    writeRuleNames(list, std::move(result.names));
-    main.setStatusText(QString::fromStdString(status));
+    const DatePattern pattern(dialog.pattern());
+    nameRows<DateNames>(
+        main, dialog.windowTitle(),
+        [&](const RowWatch& watch) { return dialog.namer().names(pattern, watch); },
+        dateNamedStatusText);
 }
 
 void templateNameCommand(TfrmMain& main) {
@@ -94,24 +133,18 @@ void templateNameCommand(TfrmMain& main) {
     TfrmTemplateName dialog(list, fileSystem, *services.messages, &main);
     dialog.setNameTemplate(stored(*settings, templateKey, TfrmTemplateName::defaultTemplate));
     dialog.setCounter({settings->value(startKey, 1).toInt(), settings->value(stepKey, 1).toInt()});
+    dialog.showFieldsOfRichestAmong(rowsInView(main));
     if (services.dialogs->run(dialog) != QDialog::Accepted)
         return;
     const TemplateCounter counter = dialog.counter();
     settings->setValue(templateKey, fromUtf8(dialog.nameTemplate()));
     settings->setValue(startKey, counter.start);
     settings->setValue(stepKey, counter.step);
-    TemplateNames result;
-    {
-        const NameTemplate nameTemplate(dialog.nameTemplate());
-        LongWork work(main, dialog.windowTitle());
-        work.setStoppable(false);
-        work.run([&](LongWork::Control&) { result = dialog.namer().names(nameTemplate, counter); });
-    }
-    // A row without a value gets no name, not an earlier rule's: the status
-    // then tells what the run will do.
-    const std::string status = templateNamedStatusText(result);
-    writeRuleNames(list, std::move(result.names));
-    main.setStatusText(QString::fromStdString(status));
+    const NameTemplate nameTemplate(dialog.nameTemplate());
+    nameRows<TemplateNames>(
+        main, dialog.windowTitle(),
+        [&](const RowWatch& watch) { return dialog.namer().names(nameTemplate, counter, watch); },
+        templateNamedStatusText);
 }
 
 } // namespace quorbel

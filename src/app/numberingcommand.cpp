@@ -43,6 +43,7 @@ void numberingCommand(TfrmMain& main) {
     const int lastFileRow = list.RowCount() - 1;
     TfrmSerial dialog(&main, list.locale().decimalSeparator);
     prepareRange(dialog, lastFileRow);
+    dialog.showPreviewOf(list);
     if (main.services().dialogs->run(dialog) != QDialog::Accepted)
         return;
     putRangeInOrder(dialog);

@@ -11,9 +11,9 @@
 #include "renamelist/renamegrid.h"
 #include "renamelist/renamerun.h"
 
-#include <QFile>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QSaveFile>
 #include <QTextCursor>
 
 #include <stdexcept>
@@ -52,6 +52,17 @@ void showFailures(TfrmMain& main, const std::string& crlfLines) {
     appendToMemo(*main.memFile(), crlfLines);
 }
 
+void clearLastWorkWords(TfrmMain& main) {
+    main.setStatusText(QString());
+    const RenameList& list = main.renameList();
+    for (int row = 1; row < list.RowCount(); ++row) {
+        if (!list.getCell(RenameList::Result, row).empty()) {
+            clearResultCommand(main);
+            return;
+        }
+    }
+}
+
 // No file is renamed unless the journal that makes the run undoable is there,
 // and no other run or undo works on the history meanwhile. The run works off
 // the window's thread; the window shows what it did once it ends.
@@ -64,7 +75,8 @@ void renameCommand(TfrmMain& main) {
     RenameFileSystem& fileSystem = fileSystemOf(main.services());
     JournaledRunResult ran;
     LongWork work(main, TfrmMain::tr("换名"));
-    work.showProgressIn(main.pb(), list.RowCount());
+    clearLastWorkWords(main);
+    work.showProgressIn(main.pb(), list.RowCount() - 1);
     work.freezeList(main.advGrid());
     QPlainTextEdit* memo = main.memFile();
     work.run([&](LongWork::Control& control) {
@@ -74,7 +86,12 @@ void renameCommand(TfrmMain& main) {
         hooks.locked = [memo] {
             QMetaObject::invokeMethod(memo, &QPlainTextEdit::clear, Qt::BlockingQueuedConnection);
         };
-        hooks.progress = [&control](int rowsDone) { control.progress(rowsDone); };
+        hooks.progress = [&control, &list](int rowsDone) {
+            control.progress(rowsDone);
+            if (control.wantsName())
+                control.setCurrentName(list.getCell(RenameList::OldName, rowsDone) +
+                                       list.getCell(RenameList::Extension, rowsDone));
+        };
         hooks.stopRequested = [&control] { return control.stopRequested(); };
         ran = runJournaled(store, list, fileSystem, hooks);
     });
@@ -111,12 +128,14 @@ void saveFailuresCommand(TfrmMain& main) {
         return;
     QString text = main.memFile()->toPlainText();
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error("Cannot create file " + path.toStdString());
+    // Written beside the target and moved over it once whole, so a failure
+    // leaves an earlier list as it was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error(TfrmMain::tr("无法创建文件 %1").arg(path).toStdString());
     const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        throw std::runtime_error("Cannot write file " + path.toStdString());
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw std::runtime_error(TfrmMain::tr("无法写入文件 %1").arg(path).toStdString());
 }
 
 void clearFailuresCommand(TfrmMain& main) {

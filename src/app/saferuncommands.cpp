@@ -11,6 +11,10 @@
 #include "renamelist/runundo.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QLocale>
+
+#include <algorithm>
 
 namespace quorbel {
 namespace {
@@ -73,6 +77,7 @@ void undoAsLongWork(TfrmMain& main, const JournalStore& store) {
     LastRunUndoResult result;
     {
         LongWork work(main, TfrmMain::tr("撤销换名"));
+        clearLastWorkWords(main);
         work.showProgressIn(main.pb(), 0);
         work.freezeList(main.advGrid());
         work.run([&](LongWork::Control& control) {
@@ -88,6 +93,24 @@ void undoAsLongWork(TfrmMain& main, const JournalStore& store) {
     report(main, result);
 }
 
+// Which run the question is about: where, when and how many files, so the
+// user can tell it from the run just made.
+QString unfinishedRunQuestion(const JournalContents& run) {
+    const auto renamed = std::count_if(run.entries.begin(), run.entries.end(), [](const auto& e) {
+        return e.outcome != JournalOutcome::NotRenamed;
+    });
+    QString folder = run.directories.empty() ? QString() : text(run.directories.front());
+    if (run.directories.size() > 1)
+        folder =
+            TfrmMain::tr("%1 等 %n 个文件夹", nullptr, int(run.directories.size())).arg(folder);
+    const QString when =
+        QLocale().toString(QDateTime::fromSecsSinceEpoch(run.startedAt), QLocale::ShortFormat);
+    return TfrmMain::tr("%1 在 %2 开始的换名没有做完(程序被关闭或中断),涉及 %n 个文件。"
+                        "要把这些文件改回原名吗?",
+                        nullptr, int(renamed))
+        .arg(folder, when);
+}
+
 } // namespace
 
 void precheckCommand(TfrmMain& main) {
@@ -97,6 +120,7 @@ void precheckCommand(TfrmMain& main) {
     {
         // The check only reads the list, so the grid goes on showing it.
         LongWork work(main, TfrmMain::tr("预检"));
+        clearLastWorkWords(main);
         work.setStoppable(false);
         work.run([&](LongWork::Control&) { prediction = predictRun(list, fileSystem); });
     }
@@ -133,9 +157,8 @@ void offerUndoCommand(TfrmMain& main) {
     if (read.status != JournalReadStatus::Ok || read.contents.finished || read.contents.closed)
         return;
     const bool undo = hasRenamesToUndo(read.contents) &&
-                      main.services().messages->question(
-                          &main, QCoreApplication::applicationName(),
-                          TfrmMain::tr("上次换名没有完成(程序被关闭或中断)。要撤销上次换名吗?"));
+                      main.services().messages->question(&main, QCoreApplication::applicationName(),
+                                                         unfinishedRunQuestion(read.contents));
     if (undo) {
         undoAsLongWork(main, store);
         return;

@@ -25,7 +25,7 @@ struct UpdateBatch {
 } // namespace
 
 int applyMapping(RenameList& list, const MappingTable& table, int keyColumn, int valueColumn,
-                 const LocaleFormat& locale) {
+                 const LocaleFormat& locale, const RowWatch& watch) {
     checkColumn(table, keyColumn);
     checkColumn(table, valueColumn);
     const MappingLookup lookup(table, keyColumn, locale);
@@ -33,6 +33,8 @@ int applyMapping(RenameList& list, const MappingTable& table, int keyColumn, int
     UpdateBatch batch(list);
     int matches = 0;
     for (int row = 1; row < rowCount; ++row) {
+        if (watch && !watch(row))
+            break;
         const auto found = lookup.find(list.getCell(RenameList::OldName, row));
         if (!found)
             continue;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "global/localeformat.h"
+#include "global/rowwatch.h"
 #include "mapping/workbookreader.h"
 
 namespace quorbel {
@@ -13,7 +14,8 @@ class RenameList;
 // match keep their new name. Returns the number of matched rows, whether or not
 // the new name changed. The list is updated as one batch.
 // Throws std::invalid_argument when either column is not in the table.
+// A watch that says stop ends the lookups there, the rows above written.
 int applyMapping(RenameList& list, const MappingTable& table, int keyColumn, int valueColumn,
-                 const LocaleFormat& locale);
+                 const LocaleFormat& locale, const RowWatch& watch = {});
 
 } // namespace quorbel

@@ -28,11 +28,13 @@ std::optional<Well> wellOf(const RenameList& list, int row, const PlateBlock& pl
 } // namespace
 
 int applyPlate(RenameList& list, const PlateBlock& plate, const LocaleFormat& locale,
-               PlateWells wells) {
+               PlateWells wells, const RowWatch& watch) {
     const int rowCount = list.RowCount();
     UpdateBatch batch(list);
     int named = 0;
     for (int row = 1; row < rowCount; ++row) {
+        if (watch && !watch(row))
+            break;
         const std::optional<Well> well = wellOf(list, row, plate, wells);
         if (!well)
             continue;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "global/localeformat.h"
+#include "global/rowwatch.h"
 #include "mapping/plateblock.h"
 
 namespace quorbel {
@@ -17,7 +18,8 @@ enum class PlateWells { InName, InsideTrace };
 // the same cell-to-text rules as the mapping. Rows without a well, and rows
 // whose well is empty, keep their new name. Returns the number of rows given a
 // name. The list is updated as one batch.
+// A watch that says stop ends the wells there, the rows above written.
 int applyPlate(RenameList& list, const PlateBlock& plate, const LocaleFormat& locale,
-               PlateWells wells = PlateWells::InName);
+               PlateWells wells = PlateWells::InName, const RowWatch& watch = {});
 
 } // namespace quorbel

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mapping/linkexcel.h"
 
+#include "mapping/celltext.h"
 #include "mapping/mappingchoice.h"
 #include "mapping/platefinder.h"
 #include "platform/captionedframes.h"
@@ -10,17 +11,25 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTreeWidget>
 
 namespace quorbel {
 namespace {
+
+// The dialog as drawn, and the strip under it that shows the sheet's first rows.
+constexpr QSize drawnSize(315, 239);
+constexpr int sheetViewTop = 206;
+constexpr int sheetViewHeight = 124;
 
 // The first entry, chosen when the dialog opens, shows every workbook the reader
 // takes, so none is hidden behind a filter; ".xls", the format the dialog was
@@ -64,11 +73,12 @@ TfrmLinkExcel::TfrmLinkExcel(const Services& services, WorkbookOpener opener, QW
     setObjectName(QStringLiteral("TfrmLinkExcel"));
     setWindowTitle(tr("对应表"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
-    setFixedSize(315, 239);
+    setFixedSize(drawnSize.width(), drawnSize.height() + sheetViewHeight);
     useCaptionedFrames(*this);
     buildStepOne();
     buildStepTwo();
     buildButtons();
+    buildSheetView();
     buildStatusBar();
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -166,6 +176,45 @@ void TfrmLinkExcel::buildStatusBar() {
     bar->addWidget(notice, 1);
 }
 
+void TfrmLinkExcel::buildSheetView() {
+    lbFile_ = new QLabel(this);
+    lbFile_->setObjectName(QStringLiteral("lbFile"));
+    lbFile_->setGeometry(184, 112, 123, 20);
+    tbRows_ = new QTreeWidget(this);
+    tbRows_->setObjectName(QStringLiteral("tbRows"));
+    tbRows_->setGeometry(8, sheetViewTop, width() - 16, sheetViewHeight);
+    tbRows_->setRootIsDecorated(false);
+    tbRows_->setSelectionMode(QAbstractItemView::NoSelection);
+    tbRows_->setFocusPolicy(Qt::NoFocus);
+    tbRows_->setUniformRowHeights(true);
+    tbRows_->header()->setDefaultSectionSize(72);
+    tbRows_->header()->setSectionsMovable(false);
+    tbRows_->setColumnCount(0);
+    tbRows_->setHeaderHidden(true);
+}
+
+// The heading row and the first data rows, as the sheet holds them.
+void TfrmLinkExcel::showFirstRows() {
+    tbRows_->clear();
+    tbRows_->setHeaderHidden(!table_);
+    if (!table_)
+        return;
+    const std::vector<std::string>& columns = table_->columnNames();
+    QStringList headings;
+    for (const std::string& name : columns)
+        headings << QString::fromStdString(name);
+    tbRows_->setColumnCount(int(columns.size()));
+    tbRows_->setHeaderLabels(headings);
+    const LocaleFormat locale{};
+    const size_t rows = std::min<size_t>(table_->rowCount(), shownRows);
+    for (size_t row = 0; row < rows; ++row) {
+        QStringList texts;
+        for (int column = 0; column < int(columns.size()); ++column)
+            texts << QString::fromStdString(cellText(table_->cell(row, column), locale));
+        new QTreeWidgetItem(tbRows_, texts);
+    }
+}
+
 void TfrmLinkExcel::runGuarded(void (TfrmLinkExcel::*handler)()) {
     ErrorDisplay::guard(*services_.messages, this, [this, handler] { (this->*handler)(); });
 }
@@ -181,14 +230,25 @@ void TfrmLinkExcel::bbtnGetFileClick() {
     // The earlier sheet is of no use once another workbook is chosen.
     table_.reset();
     path_ = QFile::encodeName(chosen).toStdString();
+    showFirstRows();
+    lbFile_->clear();
     connectWorkbook();
+    const QString file = QFileInfo(chosen).fileName();
+    lbFile_->setText(lbFile_->fontMetrics().elidedText(file, Qt::ElideMiddle, lbFile_->width()));
+    lbFile_->setToolTip(chosen);
     fillSheetList();
+    // A workbook of one sheet leaves nothing to choose.
+    if (sheetNames_.size() == 1) {
+        cbSheet_->setCurrentIndex(0);
+        cbSheetChange();
+    }
 }
 
 void TfrmLinkExcel::cbSheetChange() {
     emptyColumnLists();
     forgetPlates();
     table_.reset();
+    showFirstRows();
     const int index = cbSheet_->currentIndex();
     if (index < 0 || index >= static_cast<int>(sheetNames_.size()))
         return;
@@ -198,6 +258,7 @@ void TfrmLinkExcel::cbSheetChange() {
         connectWorkbook();
     openSheet(sheetNames_[static_cast<size_t>(index)]);
     fillColumnLists();
+    showFirstRows();
     offerPlates();
 }
 

@@ -17,6 +17,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QTreeWidget;
 
 namespace quorbel {
 
@@ -56,6 +57,12 @@ public:
     bool ready() const;
 
     bool connected() const { return reader_ != nullptr; }
+    // The workbook's file name and the first rows of the open sheet, so the
+    // user sees that the file was read and what it holds.
+    QLabel* lbFile() const { return lbFile_; }
+    QTreeWidget* tbRows() const { return tbRows_; }
+    // Rows of the open sheet the dialog shows.
+    static constexpr int shownRows = 5;
     void closeWorkbook();
 
 private:
@@ -64,6 +71,8 @@ private:
     void buildPlateChoice(QGroupBox* stepTwo);
     void buildButtons();
     void buildStatusBar();
+    void buildSheetView();
+    void showFirstRows();
     void runGuarded(void (TfrmLinkExcel::*handler)());
     void emptyColumnLists();
     void connectWorkbook();
@@ -96,6 +105,8 @@ private:
     QLabel* lbPlateSize_ = nullptr;
     QPushButton* bbtnOk_ = nullptr;
     QPushButton* bitBtn3_ = nullptr;
+    QLabel* lbFile_ = nullptr;
+    QTreeWidget* tbRows_ = nullptr;
 };
 
 } // namespace quorbel

@@ -27,19 +27,21 @@ const std::optional<TakenTime>& DateNamer::takenAt(int row) {
     return *slot;
 }
 
-DateNames DateNamer::names(const DatePattern& pattern, int lastRow) {
-    NamedRows named =
-        nameFileRows(list_, folders_, lastRow, [&](int row) -> std::optional<std::string> {
+DateNames DateNamer::names(const DatePattern& pattern, int lastRow, const RowWatch& watch) {
+    NamedRows named = nameFileRows(
+        list_, folders_, lastRow,
+        [&](int row) -> std::optional<std::string> {
             const std::optional<TakenTime>& taken = takenAt(row);
             if (!taken)
                 return std::nullopt;
             return pattern.format(*taken);
-        });
+        },
+        watch);
     return {std::move(named.names), named.unnamed};
 }
 
-DateNames DateNamer::names(const DatePattern& pattern) {
-    return names(pattern, list_.RowCount() - 1);
+DateNames DateNamer::names(const DatePattern& pattern, const RowWatch& watch) {
+    return names(pattern, list_.RowCount() - 1, watch);
 }
 
 std::string dateNamedStatusText(const DateNames& result) {

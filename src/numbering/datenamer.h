@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "global/rowwatch.h"
 #include "numbering/datepattern.h"
 #include "numbering/freenames.h"
 #include "numbering/namegenerator.h"
@@ -41,8 +42,9 @@ public:
 
     // The names of the file rows 1 to lastRow (clamped to the list), as if
     // the rows below lastRow did not exist. Writes nothing.
-    DateNames names(const DatePattern& pattern, int lastRow);
-    DateNames names(const DatePattern& pattern);
+    // A watch that says stop ends the names there.
+    DateNames names(const DatePattern& pattern, int lastRow, const RowWatch& watch = {});
+    DateNames names(const DatePattern& pattern, const RowWatch& watch = {});
 
 private:
     const std::optional<TakenTime>& takenAt(int row);

@@ -113,11 +113,14 @@ bool bearsName(std::string_view name, std::string_view base) {
 }
 
 NamedRows nameFileRows(const RenameList& list, FolderNames& folders, int lastRow,
-                       const std::function<std::optional<std::string>(int row)>& base) {
+                       const std::function<std::optional<std::string>(int row)>& base,
+                       const RowWatch& watch) {
     NamedRows result;
     NamePass pass(folders);
     lastRow = std::min(lastRow, list.RowCount() - 1);
     for (int row = 1; row <= lastRow; ++row) {
+        if (watch && !watch(row))
+            break;
         const std::string& oldName = list.getCell(RenameList::OldName, row);
         const std::string& extension = list.getCell(RenameList::Extension, row);
         if (oldName.empty() && extension.empty())

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "global/rowwatch.h"
 #include "numbering/namegenerator.h"
 
 #include <cstdint>
@@ -80,8 +81,10 @@ struct NamedRows {
 // One naming pass over the file rows 1 to lastRow (clamped to the list), as
 // the date and template rules make it: base gives a row's name before any
 // number, or nothing when its file lacks what the rule needs (counted in
-// unnamed); rows naming no file are passed over.
+// unnamed); rows naming no file are passed over. The pass ends early where
+// watch asks it to stop.
 NamedRows nameFileRows(const RenameList& list, FolderNames& folders, int lastRow,
-                       const std::function<std::optional<std::string>(int row)>& base);
+                       const std::function<std::optional<std::string>(int row)>& base,
+                       const RowWatch& watch = {});
 
 } // namespace quorbel

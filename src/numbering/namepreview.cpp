@@ -2,6 +2,7 @@
 #include "numbering/namepreview.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 
 namespace quorbel {
 
@@ -18,13 +19,18 @@ NamePreview::NamePreview(QWidget* parent) : QTreeWidget(parent) {
     header()->setSectionsClickable(false);
 }
 
+// The rows shown stay where they were scrolled to when the names change.
 void NamePreview::showPairs(const QList<QPair<QString, QString>>& pairs) {
+    const int scrolled = verticalScrollBar()->value();
+    setUpdatesEnabled(false);
     clear();
     for (const auto& [oldName, newName] : pairs) {
         auto* item = new QTreeWidgetItem(this, {oldName, newName});
         item->setToolTip(0, oldName);
         item->setToolTip(1, newName);
     }
+    verticalScrollBar()->setValue(scrolled);
+    setUpdatesEnabled(true);
 }
 
 QList<QPair<QString, QString>> NamePreview::pairs() const {

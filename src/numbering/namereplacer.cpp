@@ -247,10 +247,13 @@ std::optional<std::string> NameReplacer::replace(std::string_view name) {
     }
 }
 
-ReplacedNames replaceNames(const RenameList& list, NameReplacer& replacer, int lastRow) {
+ReplacedNames replaceNames(const RenameList& list, NameReplacer& replacer, int lastRow,
+                           const RowWatch& watch) {
     ReplacedNames result;
     lastRow = std::min(lastRow, list.RowCount() - 1);
     for (int row = 1; row <= lastRow; ++row) {
+        if (watch && !watch(row))
+            break;
         std::optional<std::string> name = replacer.replace(list.getCell(RenameList::OldName, row));
         if (!name)
             continue;
@@ -260,8 +263,8 @@ ReplacedNames replaceNames(const RenameList& list, NameReplacer& replacer, int l
     return result;
 }
 
-ReplacedNames replaceNames(const RenameList& list, NameReplacer& replacer) {
-    return replaceNames(list, replacer, list.RowCount() - 1);
+ReplacedNames replaceNames(const RenameList& list, NameReplacer& replacer, const RowWatch& watch) {
+    return replaceNames(list, replacer, list.RowCount() - 1, watch);
 }
 
 std::string replacedStatusText(const ReplacedNames& result) {

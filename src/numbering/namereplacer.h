@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "global/rowwatch.h"
 #include "numbering/namegenerator.h"
 
 #include <memory>
@@ -64,8 +65,11 @@ struct ReplacedNames {
 
 // The new names of the file rows 1 to lastRow (clamped to the list), read
 // from column 2. Writes nothing, so an error leaves the list as it was.
-ReplacedNames replaceNames(const RenameList& list, NameReplacer& replacer, int lastRow);
-ReplacedNames replaceNames(const RenameList& list, NameReplacer& replacer);
+// A watch that says stop ends the names there.
+ReplacedNames replaceNames(const RenameList& list, NameReplacer& replacer, int lastRow,
+                           const RowWatch& watch = {});
+ReplacedNames replaceNames(const RenameList& list, NameReplacer& replacer,
+                           const RowWatch& watch = {});
 
 // "查找替换 n 个文件", and how many of them came out empty.
 std::string replacedStatusText(const ReplacedNames& result);

@@ -95,9 +95,9 @@ QString shownFileName(const RenameList& list, int row, const std::string& name) 
 
 void showNamedRows(NamePreview& preview, const RenameList& list,
                    const std::map<int, std::string>& named, const QLabel& problem,
-                   const QString& noName, const QString& unchanged) {
+                   const QString& noName, const QString& unchanged, int rows) {
     QList<QPair<QString, QString>> pairs;
-    const int last = std::min(NamePreview::rows, list.RowCount() - 1);
+    const int last = std::min(rows, list.RowCount() - 1);
     for (int row = 1; row <= last; ++row) {
         const auto found = named.find(row);
         const QString shown = found != named.end()       ? shownFileName(list, row, found->second)

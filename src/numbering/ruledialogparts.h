@@ -44,6 +44,6 @@ QString shownFileName(const RenameList& list, int row, const std::string& name);
 // problem line says the rule itself is wrong.
 void showNamedRows(NamePreview& preview, const RenameList& list,
                    const std::map<int, std::string>& named, const QLabel& problem,
-                   const QString& noName, const QString& unchanged);
+                   const QString& noName, const QString& unchanged, int rows = 6);
 
 } // namespace quorbel

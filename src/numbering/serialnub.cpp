@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "numbering/serialnub.h"
 
+#include "numbering/namegenerator.h"
+#include "numbering/namepreview.h"
+#include "numbering/ruledialogparts.h"
 #include "numbering/spinfield.h"
 #include "platform/captionedframes.h"
 #include "platform/desktopcentre.h"
 #include "platform/dialogfont.h"
+#include "renamelist/renamelist.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -12,11 +16,17 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <algorithm>
+#include <map>
+
 namespace quorbel {
 namespace {
 
 constexpr int fieldWidth = 73;
 constexpr int fieldHeight = 21;
+// The form as drawn, and the preview group added under it.
+constexpr QSize formSize(293, 194);
+constexpr int previewHeight = 190;
 
 QLabel* addLabel(QWidget* parent, const QString& text, QPoint at) {
     auto* label = new QLabel(text, parent);
@@ -35,11 +45,44 @@ TfrmSerial::TfrmSerial(QWidget* parent, char decimalSeparator)
     setFont(dialogFont());
     useCaptionedFrames(*this);
     // The client area of a 301 x 221 window with a standard caption and border.
-    setFixedSize(293, 194);
+    setFixedSize(formSize);
     buildRuleGroup();
     buildRangeGroup();
     buildButtons();
     centreOnDesktop(*this);
+}
+
+void TfrmSerial::showPreviewOf(const RenameList& list) {
+    previewed_ = &list;
+    setFixedSize(formSize.width(), formSize.height() + previewHeight);
+    addPreviewGroup(*this, formSize.height() - 4, lvPreview_, lbProblem_);
+    for (QLineEdit* field : {leBC_, leBN_, static_cast<QLineEdit*>(sedInc_),
+                             static_cast<QLineEdit*>(sedtB_), static_cast<QLineEdit*>(sedtE_)})
+        connect(field, &QLineEdit::textChanged, this, &TfrmSerial::updatePreview);
+    updatePreview();
+    centreOnDesktop(*this);
+}
+
+// Only the rows the preview shows are numbered: the names of the first rows
+// do not depend on how far the range goes.
+void TfrmSerial::updatePreview() {
+    const RenameList& list = *previewed_;
+    const int lastFileRow = list.RowCount() - 1;
+    const RowRange range = orderedRange(sedtB_->value(), sedtE_->value());
+    const std::int32_t last = std::min<std::int32_t>(range.last, NamePreview::rows);
+    std::map<int, std::string> named;
+    showProblem(*lbProblem_, {});
+    if (range.first <= last) {
+        const std::string prefix = leBC_->text().toStdString();
+        const std::string start = leBN_->text().toStdString();
+        const auto names =
+            numberRows({prefix, start, sedInc_->value(), range.first, last}, lastFileRow);
+        if (!names)
+            showProblem(*lbProblem_, QString::fromUtf8(startNotIntegerMessage.text()));
+        for (const NumberedName& entry : names.value_or(std::vector<NumberedName>{}))
+            named.emplace(entry.row, entry.name);
+    }
+    showNamedRows(*lvPreview_, list, named, *lbProblem_, tr("（不变）"), tr("（不变）"));
 }
 
 QGroupBox* TfrmSerial::buildRuleGroup() {

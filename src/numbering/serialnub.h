@@ -12,6 +12,8 @@ class QPushButton;
 
 namespace quorbel {
 
+class NamePreview;
+class RenameList;
 class SpinField;
 
 // The numbering dialog: a plain form. The numbering command prepares it, reads
@@ -20,6 +22,11 @@ class TfrmSerial : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmSerial(QWidget* parent = nullptr, char decimalSeparator = '.');
+
+    // Adds, under the form, the first rows of the list with the names they
+    // would get, following every key, as the other rule dialogs do.
+    void showPreviewOf(const RenameList& list);
+    NamePreview* lvPreview() const { return lvPreview_; }
 
     QLineEdit* leBC() const { return leBC_; }
     QLineEdit* leBN() const { return leBN_; }
@@ -40,6 +47,7 @@ private:
     SpinField* addSpinField(QWidget* parent, const QString& name, const QString& label,
                             std::optional<QPoint> labelAt, QPoint fieldAt, int upper);
     static void placeBeside(QLabel* caption, QWidget& field);
+    void updatePreview();
 
     char decimalSeparator_;
     QLineEdit* leBC_ = nullptr;
@@ -49,6 +57,9 @@ private:
     SpinField* sedtE_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
+    const RenameList* previewed_ = nullptr;
+    NamePreview* lvPreview_ = nullptr;
+    QLabel* lbProblem_ = nullptr;
 };
 
 } // namespace quorbel

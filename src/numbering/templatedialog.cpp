@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -61,11 +62,17 @@ TfrmTemplateName::TfrmTemplateName(const RenameList& list, RenameFileSystem& fil
     addPreviewGroup(*this, previewTop, lvPreview_, lbProblem_);
     addRuleButtons(*this, ok_, cancel_);
     leTemplate_->setText(QString::fromUtf8(defaultTemplate));
+    fieldRow_ = shownRow(list_);
     listFields();
     connect(leTemplate_, &QLineEdit::textChanged, this, &TfrmTemplateName::updatePreview);
     connect(sedStart_, &QLineEdit::textChanged, this, &TfrmTemplateName::updatePreview);
     connect(sedStep_, &QLineEdit::textChanged, this, &TfrmTemplateName::updatePreview);
     connect(lvFields_, &QTreeWidget::itemDoubleClicked, this, &TfrmTemplateName::insertField);
+    connect(lvPreview_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        showFieldsOf(lvPreview_->indexOfTopLevelItem(item) + 1);
+    });
+    connect(lvPreview_->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &TfrmTemplateName::previewMore);
     updatePreview();
     centreOnDesktop(*this);
 }
@@ -87,6 +94,7 @@ void TfrmTemplateName::buildRuleGroup() {
 
 void TfrmTemplateName::buildFieldGroup() {
     auto* group = new QGroupBox(tr("字段（双击插入模板）"), this);
+    fieldGroup_ = group;
     group->setObjectName(QStringLiteral("GroupBox3"));
     group->setGeometry(8, fieldsTop, width() - 16, previewTop - fieldsTop - 8);
     lvFields_ = new QTreeWidget(group);
@@ -101,11 +109,48 @@ void TfrmTemplateName::buildFieldGroup() {
     lvFields_->header()->resizeSection(0, 170);
 }
 
+void TfrmTemplateName::showFieldsOfRichestAmong(const std::vector<int>& rows) {
+    std::size_t most = 0;
+    for (const int row : rows) {
+        if (row < 1 || row >= list_.RowCount())
+            continue;
+        const std::size_t fields = namer_.everyField(row).size();
+        if (fields > most) {
+            most = fields;
+            fieldRow_ = row;
+        }
+    }
+    listFields();
+}
+
+void TfrmTemplateName::showFieldsOf(int row) {
+    if (row < 1 || row >= list_.RowCount() || row == fieldRow_)
+        return;
+    fieldRow_ = row;
+    listFields();
+}
+
+// Names more rows once the user scrolled the preview to its end, so it goes
+// through the whole list without naming it all at every key.
+void TfrmTemplateName::previewMore(int scrolled) {
+    if (scrolled < lvPreview_->verticalScrollBar()->maximum() ||
+        previewRows_ >= list_.RowCount() - 1)
+        return;
+    previewRows_ += previewRowsAtFirst;
+    updatePreview();
+}
+
 void TfrmTemplateName::listFields() {
     lvFields_->clear();
+    fieldGroup_->setTitle(tr("字段（双击插入模板）"));
     if (list_.RowCount() < 2)
         return;
-    const int row = shownRow(list_);
+    const int row = fieldRow_;
+    const QString file = QString::fromStdString(list_.getCell(RenameList::OldName, row) +
+                                                list_.getCell(RenameList::Extension, row));
+    fieldGroup_->setTitle(
+        tr("%1 的字段（双击插入模板）")
+            .arg(fieldGroup_->fontMetrics().elidedText(file, Qt::ElideMiddle, 200)));
     if (list_.getCell(RenameList::OldName, row).empty() &&
         list_.getCell(RenameList::Extension, row).empty())
         return; // a row naming no file
@@ -145,13 +190,14 @@ void TfrmTemplateName::updatePreview() {
     std::map<int, std::string> named;
     try {
         const TemplateNames result =
-            namer_.names(NameTemplate(nameTemplate()), counter(), NamePreview::rows);
+            namer_.names(NameTemplate(nameTemplate()), counter(), previewRows_);
         for (const NumberedName& entry : result.names)
             named.emplace(entry.row, entry.name);
     } catch (const TemplateError& error) {
         showProblem(*lbProblem_, QString::fromStdString(error.what()));
     }
-    showNamedRows(*lvPreview_, list_, named, *lbProblem_, tr("（缺少字段的值）"), tr("（不变）"));
+    showNamedRows(*lvPreview_, list_, named, *lbProblem_, tr("（缺少字段的值）"), tr("（不变）"),
+                  previewRows_);
 }
 
 void TfrmTemplateName::accept() {

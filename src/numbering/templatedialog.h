@@ -6,7 +6,9 @@
 #include <QDialog>
 
 #include <string>
+#include <vector>
 
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -37,6 +39,10 @@ public:
     TemplateCounter counter() const;
     void setCounter(const TemplateCounter& counter);
     TemplateNamer& namer() { return namer_; }
+    // The field list shows the file with the most fields among these rows
+    // (those the user sees); a click on a preview row shows that row's.
+    void showFieldsOfRichestAmong(const std::vector<int>& rows);
+    int fieldRow() const { return fieldRow_; }
 
     QLineEdit* leTemplate() const { return leTemplate_; }
     SpinField* sedStart() const { return sedStart_; }
@@ -51,11 +57,15 @@ public:
 
     // What the template field holds the first time.
     static constexpr const char* defaultTemplate = "{name}";
+    // Rows the preview names at first; scrolling to its end names more.
+    static constexpr int previewRowsAtFirst = 100;
 
 private:
     void buildRuleGroup();
     void buildFieldGroup();
     void listFields();
+    void showFieldsOf(int row);
+    void previewMore(int scrolled);
     void insertField(QTreeWidgetItem* item);
     void updatePreview();
 
@@ -66,6 +76,9 @@ private:
     SpinField* sedStart_ = nullptr;
     SpinField* sedStep_ = nullptr;
     QTreeWidget* lvFields_ = nullptr;
+    QGroupBox* fieldGroup_ = nullptr;
+    int fieldRow_ = 0;
+    int previewRows_ = previewRowsAtFirst;
     NamePreview* lvPreview_ = nullptr;
     QLabel* lbProblem_ = nullptr;
     QPushButton* ok_ = nullptr;

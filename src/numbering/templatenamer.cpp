@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "numbering/templatenamer.h"
 
+#include "fields/fieldcatalog.h"
 #include "global/coretext.h"
 #include "renamelist/renamelist.h"
 
@@ -10,11 +11,26 @@
 namespace quorbel {
 namespace {
 
-// The keys a request names, as one text for the cache's key.
-std::string keysText(const FieldRequest& request) {
-    std::string text;
+FieldSource sourceOf(const FieldSources& source) {
+    return source.file      ? FieldSource::File
+           : source.picture ? FieldSource::Picture
+           : source.audio   ? FieldSource::Audio
+                            : FieldSource::Trace;
+}
+
+// What a request asks of one reader, as one text for the cache's key: a
+// reader reads only what it is asked for, so values read for one template
+// answer for another only when both asked that reader the same. Fields of
+// other readers (and the counter) do not count, so typing them reads nothing
+// again.
+std::string requestText(const FieldRequest& request, FieldSource source) {
+    std::string text = request.everyKey ? "*\n" : "\n";
     for (const std::string& key : request.keys)
         text += key + '\n';
+    text += request.everyName ? "*\n" : "\n";
+    for (const std::string& name : request.names)
+        if (fieldSource(name) == source)
+            text += name + '\n';
     return text;
 }
 
@@ -34,8 +50,7 @@ FileLocation TemplateNamer::locationOf(int row) const {
 const FieldMap& TemplateNamer::read(int row, const FieldSources& source,
                                     const FieldRequest& request) {
     const int kind = source.file ? 0 : source.picture ? 1 : source.audio ? 2 : 3;
-    const bool takesKeys = source.picture || source.trace;
-    auto key = std::make_tuple(row, kind, takesKeys ? keysText(request) : std::string());
+    auto key = std::make_tuple(row, kind, requestText(request, sourceOf(source)));
     auto found = read_.find(key);
     if (found == read_.end())
         found = read_.emplace(std::move(key), reader_(locationOf(row), source, request)).first;
@@ -60,7 +75,7 @@ FieldMap TemplateNamer::valuesOf(int row, const NameTemplate& nameTemplate) {
 }
 
 TemplateNames TemplateNamer::names(const NameTemplate& nameTemplate, const TemplateCounter& counter,
-                                   int lastRow) {
+                                   int lastRow, const RowWatch& watch) {
     // The counter counts the rows named, so a file without a value leaves no
     // gap. Unsigned arithmetic wraps as the numbering's does.
     std::uint32_t namedSoFar = 0;
@@ -72,13 +87,13 @@ TemplateNames TemplateNamer::names(const NameTemplate& nameTemplate, const Templ
         if (name)
             ++namedSoFar;
         return name;
-    });
+    }, watch);
     return {std::move(named.names), named.unnamed};
 }
 
-TemplateNames TemplateNamer::names(const NameTemplate& nameTemplate,
-                                   const TemplateCounter& counter) {
-    return names(nameTemplate, counter, list_.RowCount() - 1);
+TemplateNames TemplateNamer::names(const NameTemplate& nameTemplate, const TemplateCounter& counter,
+                                   const RowWatch& watch) {
+    return names(nameTemplate, counter, list_.RowCount() - 1, watch);
 }
 
 FieldMap TemplateNamer::everyField(int row) const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "fields/filefields.h"
+#include "global/rowwatch.h"
 #include "numbering/freenames.h"
 #include "numbering/namegenerator.h"
 #include "numbering/nametemplate.h"
@@ -47,9 +48,11 @@ public:
     TemplateNamer(const RenameList& list, RenameFileSystem& fileSystem, Reader reader = {});
 
     // The names of the file rows 1 to lastRow (clamped to the list). Writes nothing.
+    // A watch that says stop ends the names there.
     TemplateNames names(const NameTemplate& nameTemplate, const TemplateCounter& counter,
-                        int lastRow);
-    TemplateNames names(const NameTemplate& nameTemplate, const TemplateCounter& counter);
+                        int lastRow, const RowWatch& watch = {});
+    TemplateNames names(const NameTemplate& nameTemplate, const TemplateCounter& counter,
+                        const RowWatch& watch = {});
 
     // Every field a row's file offers, for the dialog's list.
     FieldMap everyField(int row) const;

@@ -23,6 +23,9 @@ namespace {
 
 constexpr std::array<int, RenameList::ColCount> columnWidths{10, 36, 71, 70, 30, 130, 70};
 constexpr int gridRowHeight = 21;
+// Rows measured at each end of the list when the columns are fitted: enough
+// to meet the texts a list holds, and cheap at a million rows.
+constexpr int measuredRows = 1000;
 
 // The row indicator sits at the very top left of its cell, as it was drawn,
 // rather than as a decoration centred with the style's margin.
@@ -82,10 +85,50 @@ RenameGrid::RenameGrid(RenameList& list, QWidget* parent)
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         updateSortIndicator();
         followCurrentCell();
+        fitColumnsToContent();
     });
+    // Words written into many rows at once (a run, a check, a rule).
+    connect(model_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& first, const QModelIndex& last) {
+                if (last.row() > first.row())
+                    fitColumnsToContent();
+            });
     connect(header_, &SortHeader::sortClicked, this, &RenameGrid::sortByHeader);
     updateSortIndicator();
     followCurrentCell();
+}
+
+void RenameGrid::fitColumnsToContent() {
+    const int rows = model_->rowCount();
+    // A frozen list is being written by the work: its texts wait for the thaw.
+    if (rows == 0 || model_->frozen())
+        return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QFontMetrics metrics(model_->index(0, 0).data(Qt::FontRole).value<QFont>());
+    const int margin =
+        2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, this) + 1) + 2;
+    std::array<int, RenameList::ColCount> needed{};
+    const auto measure = [&](int row) {
+        for (int column = 1; column < RenameList::ColCount; ++column) {
+            const QString text = model_->index(row, column).data().toString();
+            needed[size_t(column)] =
+                std::max(needed[size_t(column)], metrics.horizontalAdvance(text));
+        }
+    };
+    for (int row = 0; row < std::min(rows, measuredRows); ++row)
+        measure(row);
+    for (int row = std::max(measuredRows, rows - measuredRows); row < rows; ++row)
+        measure(row);
+    // The folder, often long and the same on every row, keeps its width and
+    // shows itself as a tip, so the result column stays in view; no column
+    // takes more than half the view by itself.
+    needed[RenameList::Directory] = 0;
+    for (int column = 1; column < RenameList::ColCount; ++column) {
+        const int width = std::min(needed[size_t(column)] + margin, viewport()->width() / 2);
+        if (width > header_->sectionSize(column))
+            header_->resizeSection(column, width);
+    }
 }
 
 bool RenameGrid::runGuarded(const std::function<void()>& handler) {
@@ -139,7 +182,8 @@ void RenameGrid::sortByHeader(int column) {
 
 bool RenameGrid::editsCurrentCell() const {
     const CellCoord cell = list_.currentCell();
-    return list_.editingEnabled() && list_.canEditCell(cell.column, cell.row);
+    return !model_->editsRefused() && list_.editingEnabled() &&
+           list_.canEditCell(cell.column, cell.row);
 }
 
 void RenameGrid::mousePressEvent(QMouseEvent* event) {

@@ -28,6 +28,12 @@ public:
     SortHeader* sortHeader() { return header_; }
     // The cell of the list under a point of the viewport, or row -1.
     std::pair<int, int> cellAt(const QPoint& viewportPos) const;
+    // What an open editor holds goes into its cell, as Enter would put it.
+    void commitOpenEditor();
+    // Widens each column its texts would overflow (not the folder's, and to
+    // half the view at most); never narrows one, so a width the user chose
+    // stays.
+    void fitColumnsToContent();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -44,7 +50,6 @@ private:
     void sortByHeader(int column);
     bool editsCurrentCell() const;
     bool startTyping(QKeyEvent* event);
-    void commitOpenEditor();
     bool isCutOff(const QModelIndex& index, const QString& text) const;
     static bool movesToAnotherCell(int key);
     int pageRows() const;

@@ -115,7 +115,7 @@ bool RenameListModel::setData(const QModelIndex& index, const QVariant& value, i
     if (role != Qt::EditRole || !index.isValid() ||
         !checkIndex(index, CheckIndexOption::IndexIsValid))
         return false;
-    if (!list_.canEditCell(index.column(), listRow(index)))
+    if (editsRefused() || !list_.canEditCell(index.column(), listRow(index)))
         return false;
     const std::string text = value.toString().toStdString();
     // A new name typed by hand is pinned, so no recipe writes over it;
@@ -130,7 +130,7 @@ Qt::ItemFlags RenameListModel::flags(const QModelIndex& index) const {
     if (!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid))
         return Qt::NoItemFlags;
     Qt::ItemFlags flags = Qt::ItemIsEnabled;
-    if (list_.canEditCell(index.column(), listRow(index)))
+    if (!editsRefused() && list_.canEditCell(index.column(), listRow(index)))
         flags |= Qt::ItemIsEditable | Qt::ItemIsSelectable;
     return flags;
 }

@@ -31,6 +31,11 @@ public:
     // the model nothing meanwhile. thaw() shows the list as the work left it.
     void freeze(int firstRow, int lastRow);
     void thaw();
+    // While long work reads or writes the list, nothing else writes it: an
+    // editor's text is refused, and no cell offers an editor.
+    void refuseEdits(bool refused) { editsRefused_ = refused; }
+    bool editsRefused() const { return frozen_ || editsRefused_; }
+    bool frozen() const { return frozen_; }
     QModelIndex indexOfCell(int column, int listRow) const;
     static int listRow(const QModelIndex& index) { return index.row() + 1; }
 
@@ -55,6 +60,7 @@ private:
     // cell left and the cell entered.
     CellCoord shownCurrent_;
     bool frozen_ = false;
+    bool editsRefused_ = false;
     int frozenFirst_ = 0;
     QVector<QString> frozenTexts_; // ColCount per row, from frozenFirst_
 };

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <memory>
 
@@ -222,17 +223,23 @@ void LinkExcelTest::cancellingFileDialogInReadyChangesNothing() {
 void LinkExcelTest::newWorkbookInReadyStartsStepOneAgain() {
     Setup s;
     s.reachReady();
-    // b.xlsx has a sheet of the same name; it must still be chosen again.
+    // b.xlsx has one sheet, of the earlier one's name: it is read anew, and
+    // being the only one it is chosen at once; the columns are chosen again.
     s.user->chooseFile(QStringLiteral("/data/b.xlsx"));
     QCOMPARE(LinkExcelDriver::items(s.user->sheets()), QStringList{QStringLiteral("名单")});
-    QCOMPARE(s.user->sheets()->currentIndex(), -1);
-    s.verifyColumnListsEmpty();
-    QVERIFY(!s.dialog->table());
+    QCOMPARE(s.user->sheets()->currentIndex(), 0);
+    QVERIFY(s.dialog->table());
+    QCOMPARE(s.dialog->oldNameColumn(), -1);
+    QVERIFY(!s.user->ok()->isEnabled());
     QCOMPARE(s.books.opened, 2);
     QCOMPARE(s.books.live, 1); // the first workbook was closed
-    s.user->chooseSheet(QStringLiteral("名单"));
+    QCOMPARE(s.dialog->lbFile()->text(), QStringLiteral("b.xlsx"));
     QCOMPARE(LinkExcelDriver::items(s.user->oldNames()),
              (QStringList{QStringLiteral("旧"), QStringLiteral("新")}));
+    // The first rows of the sheet show under the two steps.
+    QCOMPARE(s.dialog->tbRows()->columnCount(), 2);
+    QCOMPARE(s.dialog->tbRows()->headerItem()->text(0), QStringLiteral("旧"));
+    QVERIFY(s.dialog->tbRows()->topLevelItemCount() <= TfrmLinkExcel::shownRows);
 }
 
 void LinkExcelTest::sameWorkbookAgainReopensIt() {

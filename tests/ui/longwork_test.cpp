@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/longwork.h"
 #include "app/main.h"
+#include "numbering/datenamedialog.h"
+#include "numbering/replacedialog.h"
+#include "numbering/templatedialog.h"
 #include "platform/posixfilesystem.h"
 #include "renamelist/renamegrid.h"
+#include "renamelist/renamelistmodel.h"
 #include "renamelist/renamerun.h"
 #include "renamelist/runundo.h"
 #include "support/fakeservices.h"
@@ -13,7 +17,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QInputMethodEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -21,8 +29,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/resource.h>
+
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <memory>
 #include <thread>
 
@@ -39,7 +50,11 @@ public:
     int stopAt = 0; // 0: never
     std::chrono::microseconds delay{0};
 
+    std::function<void(int)> onRename; // on the run's thread, before each rename
+
     FsStatus renameNoReplace(const std::string& from, const std::string& to) override {
+        if (onRename)
+            onRename(renames + 1);
         if (++renames == stopAt)
             LongWork::current()->requestStop();
         if (delay.count() > 0)
@@ -55,6 +70,27 @@ QDialog* progressWindow() {
     return nullptr;
 }
 
+// Counts the input-method events that get past the application's filters.
+class InputMethodCounter : public QObject {
+public:
+    int seen = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        seen += event->type() == QEvent::InputMethod;
+        return false;
+    }
+};
+
+// What the window lets through while long work runs, tried from the window's
+// thread once the work has begun.
+struct DuringTheWork {
+    bool working = false;
+    bool editTaken = true;
+    bool editorOpened = true;
+    int inputMethodSeen = -1;
+    QString status;
+    QString shownResult;
+};
+
 } // namespace
 
 class LongWorkTest : public QObject {
@@ -65,8 +101,17 @@ private slots:
     void runStoppedAfterBatchesIsUndone();
     void undoStoppedPartWayIsFinishedByTheNextUndo();
     void progressWindowStopsTheRunAndTheWindowTakesNoInput();
+    void commandsTakeTheTypedNameAndNothingWritesDuringTheWork_data();
+    void commandsTakeTheTypedNameAndNothingWritesDuringTheWork();
+    void aJournalWriteFailureLeavesNoWordOfTheCheckBefore();
+    void progressWindowCountsAndReachesItsEnd();
+    void aRuleStoppedLeavesTheListAsItWas_data();
+    void aRuleStoppedLeavesTheListAsItWas();
+    void closingDuringTheWorkSaysWhyAndOffersTheStop();
 
 private:
+    void typeWithoutEnter(const QString& name);
+    DuringTheWork triggerAndProbe(const char* action);
     void fillFiles(int count);
     int filesStartingWith(QChar first) const;
     std::string cell(int column, int row) { return window_->renameList().getCell(column, row); }
@@ -84,6 +129,7 @@ void LongWorkTest::init() {
     fs_.renames = 0;
     fs_.stopAt = 0;
     fs_.delay = {};
+    fs_.onRename = {};
     Services services = fake_->services();
     services.fileSystem = &fs_;
     window_ = std::make_unique<TfrmMain>(services, LocaleFormat{});
@@ -205,6 +251,254 @@ void LongWorkTest::progressWindowStopsTheRunAndTheWindowTakesNoInput() {
     QCOMPARE(window_->statusText(), QStringLiteral("换名已停止,成功替换 %1 个文件").arg(batch));
     QCOMPARE(window_->advGrid()->indexWidget(window_->advGrid()->currentIndex()), nullptr);
     QCOMPARE(cell(RenameList::NewName, 1), std::string("g0"));
+}
+
+// Opens the editor of row 1's new name and types into it; Enter never comes.
+void LongWorkTest::typeWithoutEnter(const QString& name) {
+    RenameGrid* grid = window_->advGrid();
+    window_->renameList().requestCell(RenameList::NewName, 1);
+    const QModelIndex at = grid->model()->index(0, RenameList::NewName);
+    grid->setFocus();
+    grid->edit(at);
+    auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(at));
+    QVERIFY(editor);
+    editor->setText(name);
+}
+
+// Fires the command; as soon as the window's thread serves events under the
+// work, tries an edit, an input-method commit and reads what the window shows.
+DuringTheWork LongWorkTest::triggerAndProbe(const char* action) {
+    RenameGrid* grid = window_->advGrid();
+    InputMethodCounter counter;
+    grid->installEventFilter(&counter);
+    DuringTheWork seen;
+    QTimer::singleShot(0, this, [&] {
+        seen.working = LongWork::current() != nullptr;
+        seen.status = window_->statusText();
+        seen.shownResult = grid->model()->index(0, RenameList::Result).data().toString();
+        seen.editTaken =
+            grid->model()->setData(grid->model()->index(1, RenameList::NewName), "intruder");
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("字"));
+        QApplication::sendEvent(grid, &commit);
+        seen.inputMethodSeen = counter.seen;
+        seen.editorOpened = grid->indexWidget(grid->currentIndex()) != nullptr;
+    });
+    window_->action(action)->trigger();
+    grid->removeEventFilter(&counter);
+    return seen;
+}
+
+void LongWorkTest::commandsTakeTheTypedNameAndNothingWritesDuringTheWork_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("name1");   // row 1's new name afterwards
+    QTest::addColumn<QString>("result1"); // row 1's result word afterwards
+    QTest::newRow("换名") << "actRename"
+                          << "typed"
+                          << "成功";
+    QTest::newRow("预检") << "actPrecheck"
+                          << "typed"
+                          << "预计:成功";
+    QTest::newRow("保存列表") << "actSaveToExcel"
+                              << "typed"
+                              << "预计:成功";
+    QTest::newRow("查找替换") << "actReplace"
+                              << "h0"
+                              << "预计:成功";
+    QTest::newRow("按拍摄日期命名") << "actDateName"
+                                    << ""
+                                    << "预计:成功";
+    QTest::newRow("按模板命名") << "actTemplateName"
+                                << "f0_x"
+                                << "预计:成功";
+    QTest::newRow("撤销换名") << "actUndo"
+                              << "*"
+                              << "*"; // the files tell
+}
+
+// A name typed but not confirmed is what the command works on; while the
+// work runs no edit and no input method reaches the list, and the last
+// work's words are gone.
+void LongWorkTest::commandsTakeTheTypedNameAndNothingWritesDuringTheWork() {
+    QFETCH(QString, command);
+    QFETCH(QString, name1);
+    QFETCH(QString, result1);
+    fillFiles(3);
+    if (command == "actUndo") {
+        window_->action("actRename")->trigger();
+        QCOMPARE(filesStartingWith(u'g'), 3);
+    }
+    const RenameList& list = window_->renameList();
+    for (int row = 1; row < list.RowCount(); ++row)
+        window_->renameList().setCell(RenameList::Result, row, "预计:成功");
+    window_->setStatusText(QStringLiteral("预检: 3 个文件可以换名, 0 个将失败"));
+    const QString workbook = dir_->filePath(QStringLiteral("list.xlsx"));
+    fake_->files.answers.push_back(workbook);
+    fake_->dialogs.scripts.push_back([](QDialog& dialog) {
+        if (auto* replace = qobject_cast<TfrmReplace*>(&dialog))
+            replace->setRule({"f", "h", false, false});
+        if (auto* byTemplate = qobject_cast<TfrmTemplateName*>(&dialog))
+            byTemplate->setNameTemplate("{name}_x");
+        return int(QDialog::Accepted);
+    });
+    typeWithoutEnter(QStringLiteral("typed"));
+
+    const DuringTheWork seen = triggerAndProbe(qPrintable(command));
+
+    QVERIFY(seen.working);
+    QVERIFY(!seen.editTaken);
+    QCOMPARE(seen.inputMethodSeen, 0);
+    QVERIFY(!seen.editorOpened);
+    if (command != "actSaveToExcel")
+        QCOMPARE(seen.status, QString());
+    if (command == "actRename" || command == "actPrecheck" || command == "actUndo")
+        QCOMPARE(seen.shownResult, QString());
+    QVERIFY(fake_->messages.shown.empty());
+    if (name1 != "*")
+        QCOMPARE(QString::fromStdString(cell(RenameList::NewName, 1)), name1);
+    if (result1 != "*")
+        QCOMPARE(QString::fromStdString(cell(RenameList::Result, 1)), result1);
+    QVERIFY(cell(RenameList::NewName, 2) != "intruder");
+    if (command == "actRename")
+        QVERIFY(QFile::exists(dir_->filePath(QStringLiteral("typed.t"))));
+    if (command == "actSaveToExcel")
+        QVERIFY(QFile::exists(workbook));
+    if (command == "actUndo")
+        QCOMPARE(filesStartingWith(u'f'), 3);
+}
+
+// A run stopped by its journal shows no word of the check before it, in the
+// rows it did not reach as in the rows it did.
+void LongWorkTest::aJournalWriteFailureLeavesNoWordOfTheCheckBefore() {
+    const int files = 2 * batch + 10;
+    fillFiles(files);
+    rlimit before{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    // Once the first batch is journaled, the journal cannot grow any more.
+    const QString history = QString::fromStdString(fake_->services().journalDirectory);
+    fs_.onRename = [&](int rename) {
+        if (rename != 1)
+            return;
+        const QStringList journals = QDir(history).entryList({QStringLiteral("run-*.journal")});
+        QCOMPARE(journals.size(), 1);
+        rlimit capped = before;
+        capped.rlim_cur = rlim_t(QFileInfo(history + '/' + journals[0]).size());
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &capped), 0);
+    };
+    window_->action("actRename")->trigger();
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    fs_.onRename = {};
+
+    QCOMPARE(fake_->messages.shown.size(), size_t(1));
+    QVERIFY2(fake_->messages.shown[0].text.startsWith(QStringLiteral("换名记录写入失败")),
+             qPrintable(fake_->messages.shown[0].text));
+    QCOMPARE(cell(RenameList::Result, 1), std::string("成功"));
+    QCOMPARE(cell(RenameList::Result, files), std::string());
+    QVERIFY(filesStartingWith(u'g') < files);
+}
+
+// The window counts done of total with a rate and the file at hand, under a
+// title that says what runs, and its bar ends full.
+void LongWorkTest::progressWindowCountsAndReachesItsEnd() {
+    const int files = batch + 100;
+    fillFiles(files);
+    fs_.delay = std::chrono::microseconds(1500);
+    QString title;
+    QString counted;
+    QString fileShown;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        QDialog* shown = progressWindow();
+        if (!shown)
+            return;
+        title = shown->windowTitle();
+        counted = shown->findChild<QLabel*>(QStringLiteral("lbCount"))->text();
+        fileShown = shown->findChild<QLabel*>(QStringLiteral("lbFile"))->text();
+    });
+    watch.start(50);
+    int barMax = -1;
+    int barEnd = -1;
+    connect(window_->pb(), &QProgressBar::valueChanged, this, [&](int value) {
+        barMax = window_->pb()->maximum();
+        barEnd = value;
+    });
+    window_->action("actRename")->trigger();
+    watch.stop();
+
+    QCOMPARE(title, QStringLiteral("换名"));
+    QVERIFY2(counted.contains(QStringLiteral(" / %1 个").arg(QLocale().toString(files))),
+             qPrintable(counted));
+    QVERIFY2(counted.contains(QStringLiteral("每秒")), qPrintable(counted));
+    // The row's file, by the name it has at that moment.
+    QVERIFY2((fileShown.startsWith(u'f') || fileShown.startsWith(u'g')) &&
+                 fileShown.endsWith(QStringLiteral(".t")),
+             qPrintable(fileShown));
+    QCOMPARE(barMax, files);
+    QCOMPARE(barEnd, files);
+    // The result words the run wrote fit their column once it is done.
+    const QModelIndex result = window_->advGrid()->model()->index(0, RenameList::Result);
+    const QFontMetrics metrics(result.data(Qt::FontRole).value<QFont>());
+    QVERIFY(window_->advGrid()->columnWidth(RenameList::Result) >
+            metrics.horizontalAdvance(result.data().toString()));
+}
+
+void LongWorkTest::aRuleStoppedLeavesTheListAsItWas_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("查找替换") << "actReplace";
+    QTest::newRow("按拍摄日期命名") << "actDateName";
+    QTest::newRow("按模板命名") << "actTemplateName";
+}
+
+// 停止 during a rule throws its names away, whatever it had made.
+void LongWorkTest::aRuleStoppedLeavesTheListAsItWas() {
+    QFETCH(QString, command);
+    fillFiles(50);
+    window_->setStatusText(QStringLiteral("earlier"));
+    fake_->dialogs.scripts.push_back([](QDialog& dialog) {
+        if (auto* replace = qobject_cast<TfrmReplace*>(&dialog))
+            replace->setRule({"f", "h", false, false});
+        if (auto* byTemplate = qobject_cast<TfrmTemplateName*>(&dialog))
+            byTemplate->setNameTemplate("{name}_x");
+        return int(QDialog::Accepted);
+    });
+    QTimer::singleShot(0, this, [&] {
+        QVERIFY(LongWork::current());
+        LongWork::current()->requestStop();
+    });
+    window_->action(qPrintable(command))->trigger();
+
+    for (int row = 1; row <= 50; ++row)
+        QCOMPARE(cell(RenameList::NewName, row), "g" + std::to_string(row - 1));
+    QCOMPARE(window_->statusText(), QStringLiteral("已停止,列表没有改变"));
+    QVERIFY(fake_->messages.shown.empty());
+}
+
+// The window stays while the work runs, says why at once, and its 停止 is
+// there to end the work sooner.
+void LongWorkTest::closingDuringTheWorkSaysWhyAndOffersTheStop() {
+    fillFiles(batch + 100);
+    bool closed = true;
+    QString note;
+    bool stopOffered = false;
+    QTimer::singleShot(0, this, [&] {
+        closed = window_->close();
+        QDialog* shown = progressWindow();
+        QVERIFY(shown);
+        auto* label = shown->findChild<QLabel*>(QStringLiteral("lbClose"));
+        note = label->isVisible() ? label->text() : QString();
+        auto* stop = shown->findChild<QPushButton*>(QStringLiteral("btnStop"));
+        stopOffered = stop->isVisible() && stop->isEnabled();
+        QTest::mouseClick(stop, Qt::LeftButton);
+    });
+    window_->action("actRename")->trigger();
+
+    QVERIFY(!closed);
+    QVERIFY(window_->isVisible());
+    QCOMPARE(note, QStringLiteral("工作结束前不能关闭窗口。要现在结束，请按“停止”。"));
+    QVERIFY(stopOffered);
+    QCOMPARE(window_->statusText(), QStringLiteral("换名已停止,成功替换 %1 个文件").arg(batch));
 }
 
 } // namespace quorbel

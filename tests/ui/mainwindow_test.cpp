@@ -94,6 +94,34 @@ private slots:
 
     void cleanup() { window.reset(); }
 
+    // Columns widen to what the list holds and never cut it; where the text
+    // fits, the drawn widths stay.
+    void columnsFitTheirContent() {
+        SortHeader* header = grid()->sortHeader();
+        const QList<int> drawn{10, 36, 71, 70, 30, 130, 70};
+        fill({"a.jpg", "b.jpg"});
+        for (int column = 0; column < RenameList::ColCount; ++column)
+            QCOMPARE(header->sectionSize(column), drawn[column]);
+
+        std::vector<std::string> paths(100000, "/data/IMG_0001.ab1");
+        window->fillGrid(paths);
+        list().beginUpdate();
+        for (int row = 1; row < list().RowCount(); ++row)
+            list().setCell(RenameList::Result, row, "Expected: Renamed");
+        list().endUpdate();
+        const QFontMetrics metrics(grid()->model()->index(0, 0).data(Qt::FontRole).value<QFont>());
+        const QModelIndex last = grid()->model()->index(99999, 0);
+        for (int column : {RenameList::Number, RenameList::Extension, RenameList::Result}) {
+            const QString text = last.siblingAtColumn(column).data().toString();
+            QVERIFY2(header->sectionSize(column) > metrics.horizontalAdvance(text),
+                     qPrintable(text));
+        }
+        // A width the user chose is not taken back.
+        header->resizeSection(RenameList::Directory, 300);
+        fill({"c.jpg"});
+        QCOMPARE(header->sectionSize(RenameList::Directory), 300);
+    }
+
     void startState() {
         QCOMPARE(window->windowTitle(), QStringLiteral("Quorbel V2.4"));
         QCOMPARE(window->frameGeometry().size(), QSize(601, 507));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The "对应表" command from the main window's action to the rename list, with
 // the dialog driven through its widgets.
+#include "app/longwork.h"
 #include "app/main.h"
 #include "support/fakeservices.h"
 #include "support/fakeworkbooks.h"
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <string>
@@ -111,6 +113,7 @@ class MappingCommandTest : public QObject {
     Q_OBJECT
 private slots:
     void writesMatchedRowsAndCountsMatches();
+    void stoppedMappingLeavesTheListAsItWas();
     void listWithoutFileRowsCountsNothing();
     void cancelledDialogChangesNothing_data();
     void cancelledDialogChangesNothing();
@@ -132,7 +135,27 @@ void MappingCommandTest::writesMatchedRowsAndCountsMatches() {
     QVERIFY(s.fake.messages.shown.empty());
     QVERIFY(s.shown.isNull());
     QCOMPARE(s.books.live, 0);
-    QCOMPARE(s.books.reads.size(), size_t(1)); // OK does not read the sheet again
+    // The only sheet is read when the workbook is chosen, and again when the
+    // user picks it; OK does not read it once more.
+    QCOMPARE(s.books.reads.size(), size_t(2));
+}
+
+// The mapping writes as it goes; 停止 puts every new name back as it was.
+void MappingCommandTest::stoppedMappingLeavesTheListAsItWas() {
+    Setup s(files);
+    s.answer(complete, true);
+    // Stops as soon as the work runs, whatever the dialog did before.
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, [&stopper] {
+        if (LongWork::Control* work = LongWork::current()) {
+            work->requestStop();
+            stopper.stop();
+        }
+    });
+    stopper.start(0);
+    s.run();
+    QCOMPARE(s.newNames(), (std::vector<std::string>{"old", "", "", "first", "was", "stay", "x"}));
+    QCOMPARE(s.main->statusText(), QStringLiteral("已停止,列表没有改变"));
 }
 
 void MappingCommandTest::listWithoutFileRowsCountsNothing() {

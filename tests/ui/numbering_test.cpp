@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main.h"
+#include "numbering/namepreview.h"
 #include "numbering/serialnub.h"
 #include "numbering/spinfield.h"
 #include "support/fakeservices.h"
@@ -118,6 +119,39 @@ private slots:
         QCOMPARE(newNames(), (QStringList{"B01", "B02", "B03", "B04", "B05"}));
         QVERIFY(fakes_.messages.shown.empty());
         QCOMPARE(main_->statusText(), QString());
+    }
+
+    // The first rows with the names they would get, following every key; the
+    // names are those OK then writes.
+    void previewFollowsTheFields() {
+        start(8);
+        using Pairs = QList<QPair<QString, QString>>;
+        runWith([](TfrmSerial& serial) {
+            QVERIFY(serial.lvPreview());
+            QCOMPARE(serial.lvPreview()->pairs(), (Pairs{{"file1.ab1", "B01.ab1"},
+                                                         {"file2.ab1", "B02.ab1"},
+                                                         {"file3.ab1", "B03.ab1"},
+                                                         {"file4.ab1", "B04.ab1"},
+                                                         {"file5.ab1", "B05.ab1"},
+                                                         {"file6.ab1", "B06.ab1"}}));
+            typeInto(serial.leBC(), QStringLiteral("X_"));
+            typeInto(serial.leBN(), QStringLiteral("098"));
+            typeInto(serial.sedInc(), QStringLiteral("2"));
+            typeInto(serial.sedtB(), QStringLiteral("3"));
+            QCOMPARE(serial.lvPreview()->pairs(), (Pairs{{"file1.ab1", "（不变）"},
+                                                         {"file2.ab1", "（不变）"},
+                                                         {"file3.ab1", "X_098.ab1"},
+                                                         {"file4.ab1", "X_100.ab1"},
+                                                         {"file5.ab1", "X_102.ab1"},
+                                                         {"file6.ab1", "X_104.ab1"}}));
+            typeInto(serial.leBN(), QStringLiteral("a1"));
+            QCOMPARE(serial.findChild<QLabel*>(QStringLiteral("lbProblem"))->text(),
+                     QStringLiteral("起始编号只允许数字"));
+            typeInto(serial.leBN(), QStringLiteral("098"));
+            pressOk(serial);
+        });
+        QCOMPARE(newNames(),
+                 (QStringList{"", "", "X_098", "X_100", "X_102", "X_104", "X_106", "X_108"}));
     }
 
     // The step's label lines up with the prefix's and the start number's:

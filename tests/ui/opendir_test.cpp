@@ -189,6 +189,12 @@ void OpenDirTest::theActionIsHiddenWithoutShortcutYetRuns() {
     QCOMPARE(main_->toolBar()->actions().constFirst(), action);
     main_->actOpenDirExecute();
     QCOMPARE(fake_.dialogs.runs, 1);
+    // Ctrl+D is the way to it, the action itself keeping no shortcut.
+    main_->show();
+    main_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+    QTest::keyClick(main_.get(), Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(fake_.dialogs.runs, 2);
 }
 
 void OpenDirTest::browsePathRules_data() {

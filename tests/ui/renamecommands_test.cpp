@@ -158,7 +158,8 @@ void RenameCommandsTest::runShowsBusyStateOnlyWhileRenaming() {
     QVERIFY(watcher.waitCursor);
     QCOMPARE(watcher.memoAtRename, QString());
     QVERIFY(!own.pb()->isVisible());
-    QCOMPARE(own.pb()->maximum(), 2);
+    // One step a file row, and the bar ends full.
+    QCOMPARE(own.pb()->maximum(), 1);
     QCOMPARE(own.pb()->value(), 1);
     QCOMPARE(QApplication::overrideCursor(), nullptr);
     QCOMPARE(readAll(path("x.jpg")), QByteArray("a"));
@@ -273,7 +274,7 @@ void RenameCommandsTest::saveReportsAFileThatCannotBeCreated() {
 
     QCOMPARE(fake_->messages.shown.size(), size_t(1));
     QCOMPARE(fake_->messages.shown[0].kind, QStringLiteral("error"));
-    QCOMPARE(fake_->messages.shown[0].text, "Cannot create file " + target + ".");
+    QCOMPARE(fake_->messages.shown[0].text, QStringLiteral("无法创建文件 ") + target + ".");
     QCOMPARE(window_->memFile()->toPlainText(), QStringLiteral("kept"));
     QVERIFY(!QFile::exists(target));
 }

@@ -4,8 +4,10 @@
 #include "renamelist/journalstore.h"
 #include "support/fakeservices.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -259,8 +261,12 @@ void SafeRunCommandsTest::startUpOffersUndoOfAnUnfinishedRun() {
 
     QCOMPARE(fake_->messages.shown.size(), size_t(1));
     QCOMPARE(fake_->messages.shown[0].kind, QStringLiteral("question"));
-    QCOMPARE(fake_->messages.shown[0].text,
-             QStringLiteral("上次换名没有完成(程序被关闭或中断)。要撤销上次换名吗?"));
+    // Which run: its folder, when it began, how many files it took on.
+    const QString question = fake_->messages.shown[0].text;
+    QVERIFY2(question.startsWith(dir_->path() + "/ 在 "), qPrintable(question));
+    QVERIFY(question.contains(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat)));
+    QVERIFY(question.endsWith(QStringLiteral(
+        "开始的换名没有做完(程序被关闭或中断),涉及 2 个文件。要把这些文件改回原名吗?")));
     QCOMPARE(QFile::exists(path("a.jpg")), answer);
     QCOMPARE(QFile::exists(path("x.jpg")), !answer);
     QCOMPARE(readAll(path("b.jpg")), QByteArray("b"));

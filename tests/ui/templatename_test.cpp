@@ -4,15 +4,19 @@
 #include "numbering/namepreview.h"
 #include "numbering/spinfield.h"
 #include "numbering/templatedialog.h"
+#include "platform/posixfilesystem.h"
 #include "support/fakeservices.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -173,6 +177,123 @@ private slots:
             dialog.cancelButton()->click();
         });
         QCOMPARE(newNames(), (QStringList{"typed before", "", "", ""}));
+    }
+
+    // The fields read for one template never stand in for another's: after
+    // each key, the preview and then the names equal a fresh evaluation of
+    // the template as it stands.
+    void aTemplateGrownKeyByKeyIsEvaluatedAfresh_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("grown");
+        QTest::newRow("picture") << "{taken}"
+                                 << "{taken}_{model}";
+        QTest::newRow("trace") << "{sample}"
+                               << "{sample}_{run}";
+        QTest::newRow("file then picture") << "{name}"
+                                           << "{name}_{model}";
+    }
+    void aTemplateGrownKeyByKeyIsEvaluatedAfresh() {
+        QFETCH(QString, first);
+        QFETCH(QString, grown);
+        std::vector<std::string> paths;
+        const QString photo = QStringLiteral(QUORBEL_FIXTURES "/fields/photo.jpg");
+        for (const char* name : {"a.jpg", "b.jpg"}) {
+            QFile::copy(photo, folder_.filePath(name));
+            paths.push_back(folder_.filePath(name).toStdString());
+        }
+        writeFile(folder_.filePath("run_01.ab1"), test::abifTrace("pUC19", "A1"));
+        paths.push_back(folder_.filePath("run_01.ab1").toStdString());
+        main_->fillGrid(paths);
+        const auto fresh = [this](const QString& text, int lastRow) {
+            TemplateNamer namer(list(), posixFileSystem());
+            QStringList names(list().RowCount() - 1, QString());
+            for (const NumberedName& entry :
+                 namer.names(NameTemplate(text.toStdString()), {}, lastRow).names)
+                names[entry.row - 1] = QString::fromStdString(entry.name);
+            return names;
+        };
+        const auto preview = [](TfrmTemplateName& dialog) {
+            QStringList names;
+            for (const auto& [oldName, newName] : dialog.lvPreview()->pairs())
+                names << (newName.startsWith(u'（') ? QString()
+                                                    : QFileInfo(newName).completeBaseName());
+            return names;
+        };
+        nameByTemplateWith([&](TfrmTemplateName& dialog) {
+            typeInto(dialog.leTemplate(), first);
+            QCOMPARE(preview(dialog), fresh(first, NamePreview::rows));
+            for (const QChar c : grown.mid(first.size())) {
+                QTest::keyClick(dialog.leTemplate(), c.toLatin1());
+                const QString now = dialog.leTemplate()->text();
+                if (now.count(u'{') == now.count(u'}'))
+                    QCOMPARE(preview(dialog), fresh(now, NamePreview::rows));
+            }
+            QCOMPARE(dialog.leTemplate()->text(), grown);
+            QVERIFY(!preview(dialog).join(QString()).isEmpty());
+            dialog.okButton()->click();
+        });
+        QCOMPARE(newNames(), fresh(grown, list().RowCount() - 1));
+        QVERIFY(!newNames().join(QString()).isEmpty());
+    }
+
+    // The fields shown are those of the richest file the user sees, not of a
+    // plain first row; a click on a preview row shows that row's.
+    void theFieldsComeFromTheRichestRowInViewOrThePickedOne() {
+        std::vector<std::string> paths;
+        writeFile(folder_.filePath("notes.txt"), "plate");
+        paths.push_back(folder_.filePath("notes.txt").toStdString());
+        QFile::copy(QStringLiteral(QUORBEL_FIXTURES "/fields/photo.jpg"),
+                    folder_.filePath("p.jpg"));
+        paths.push_back(folder_.filePath("p.jpg").toStdString());
+        writeFile(folder_.filePath("run_01.ab1"), test::abifTrace("pUC19", "A1"));
+        paths.push_back(folder_.filePath("run_01.ab1").toStdString());
+        main_->fillGrid(paths);
+        main_->resize(800, 600);
+        main_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+        nameByTemplateWith([](TfrmTemplateName& dialog) {
+            QVERIFY(dialog.fieldRow() != 1);
+            QVERIFY(fieldItem(dialog.lvFields(), QStringLiteral("model")) ||
+                    fieldItem(dialog.lvFields(), QStringLiteral("sample")));
+            dialog.lvPreview()->itemClicked(dialog.lvPreview()->topLevelItem(2), 0);
+            QCOMPARE(dialog.fieldRow(), 3);
+            QCOMPARE(fieldItem(dialog.lvFields(), QStringLiteral("sample"))->text(1),
+                     QStringLiteral("pUC19"));
+            QVERIFY(dialog.findChild<QGroupBox*>(QStringLiteral("GroupBox3"))
+                        ->title()
+                        .startsWith(QStringLiteral("run_01.ab1")));
+            dialog.lvPreview()->itemClicked(dialog.lvPreview()->topLevelItem(1), 0);
+            QCOMPARE(fieldItem(dialog.lvFields(), QStringLiteral("model"))->text(1),
+                     QStringLiteral("Test Camera"));
+            dialog.cancelButton()->click();
+        });
+    }
+
+    // The preview goes through the whole list as it is scrolled, not only
+    // its first rows.
+    void thePreviewScrollsThroughTheList() {
+        std::vector<std::string> paths;
+        for (int i = 0; i < 250; ++i) {
+            const QString name =
+                folder_.filePath(QStringLiteral("f%1.t").arg(i, 3, 10, QLatin1Char('0')));
+            writeFile(name, "");
+            paths.push_back(name.toStdString());
+        }
+        main_->fillGrid(paths);
+        nameByTemplateWith([](TfrmTemplateName& dialog) {
+            dialog.show();
+            typeInto(dialog.leTemplate(), QStringLiteral("{name}_x"));
+            QCOMPARE(dialog.lvPreview()->topLevelItemCount(), TfrmTemplateName::previewRowsAtFirst);
+            for (int i = 0; i < 3; ++i) {
+                QScrollBar* bar = dialog.lvPreview()->verticalScrollBar();
+                bar->setValue(bar->maximum());
+                QCoreApplication::processEvents(); // the view lays the new rows out
+            }
+            QCOMPARE(dialog.lvPreview()->topLevelItemCount(), 250);
+            QCOMPARE(dialog.lvPreview()->pairs().back(),
+                     (QPair<QString, QString>{"f249.t", "f249_x.t"}));
+            dialog.cancelButton()->click();
+        });
     }
 
     void anEmptyListShowsNoFields() {
