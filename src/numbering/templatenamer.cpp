@@ -79,15 +79,19 @@ TemplateNames TemplateNamer::names(const NameTemplate& nameTemplate, const Templ
     // The counter counts the rows named, so a file without a value leaves no
     // gap. Unsigned arithmetic wraps as the numbering's does.
     std::uint32_t namedSoFar = 0;
-    NamedRows named = nameFileRows(list_, folders_, lastRow, [&](int row) {
-        const auto value = static_cast<std::int32_t>(static_cast<std::uint32_t>(counter.start) +
-                                                     namedSoFar *
-                                                         static_cast<std::uint32_t>(counter.step));
-        std::optional<std::string> name = nameTemplate.expand(valuesOf(row, nameTemplate), value);
-        if (name)
-            ++namedSoFar;
-        return name;
-    }, watch);
+    NamedRows named = nameFileRows(
+        list_, folders_, lastRow,
+        [&](int row) {
+            const auto value =
+                static_cast<std::int32_t>(static_cast<std::uint32_t>(counter.start) +
+                                          namedSoFar * static_cast<std::uint32_t>(counter.step));
+            std::optional<std::string> name =
+                nameTemplate.expand(valuesOf(row, nameTemplate), value);
+            if (name)
+                ++namedSoFar;
+            return name;
+        },
+        watch);
     return {std::move(named.names), named.unnamed};
 }
 
