@@ -15,6 +15,14 @@
         <source>预览</source>
         <translation>Preview</translation>
     </message>
+    <message>
+        <source>加入配方</source>
+        <translation>Add to recipe</translation>
+    </message>
+    <message>
+        <source>不给文件命名，把这条规则作为一步加到配方末尾，再打开配方</source>
+        <translation>Name no files: add this rule as the last step of the recipe and open the recipe</translation>
+    </message>
 </context>
 <context>
     <name>quorbel::DirectoryListBox</name>
@@ -82,6 +90,14 @@
     <message>
         <source>手工输入的名称：配方不会覆盖它（清空即取消）</source>
         <translation>Typed by hand: no recipe writes over it (clear the cell to let go)</translation>
+    </message>
+    <message>
+        <source>配方给出的新名称</source>
+        <translation>New name from the recipe</translation>
+    </message>
+    <message>
+        <source>配方给出的新名称与另一行或文件夹里已有的文件冲突</source>
+        <translation>New name from the recipe clashes with another row or a file already in the folder</translation>
     </message>
 </context>
 <context>

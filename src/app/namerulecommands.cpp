@@ -3,12 +3,15 @@
 
 #include "app/longwork.h"
 #include "app/main.h"
+#include "app/recipecommand.h"
 #include "numbering/datenamedialog.h"
 #include "numbering/replacedialog.h"
+#include "numbering/ruledialogparts.h"
 #include "numbering/templatedialog.h"
 #include "platform/dialogrunner.h"
 #include "platform/posixfilesystem.h"
 #include "platform/settingsfile.h"
+#include "recipe/recipe.h"
 #include "renamelist/renamegrid.h"
 
 #include <QHeaderView>
@@ -89,18 +92,29 @@ QString stoppedListUnchangedText() {
 void replaceCommand(TfrmMain& main) {
     const Services& services = main.services();
     RenameList& list = main.renameList();
-    const std::unique_ptr<QSettings> settings = openSettings(services.settingsFile);
+    std::unique_ptr<QSettings> settings = openSettings(services.settingsFile);
     TfrmReplace dialog(list, *services.messages, &main);
     dialog.setRule({stored(*settings, findKey), stored(*settings, replacementKey),
                     settings->value(regexKey, false).toBool(),
                     settings->value(ignoreCaseKey, false).toBool()});
-    if (services.dialogs->run(dialog) != QDialog::Accepted)
+    const int result = services.dialogs->run(dialog);
+    if (result != QDialog::Accepted && result != addToRecipeResult)
         return;
     const ReplaceRule rule = dialog.rule();
     settings->setValue(findKey, fromUtf8(rule.find));
     settings->setValue(replacementKey, fromUtf8(rule.replacement));
     settings->setValue(regexKey, rule.regex);
     settings->setValue(ignoreCaseKey, rule.ignoreCase);
+    if (result == addToRecipeResult) {
+        RecipeStep step = stepOf(StepKind::Replace);
+        step.find = rule.find;
+        step.with = rule.replacement;
+        step.regex = rule.regex;
+        step.ignoreCase = rule.ignoreCase;
+        settings.reset(); // the recipe command writes the same file
+        addRecipeStepCommand(main, step);
+        return;
+    }
     NameReplacer replacer(rule);
     nameRows<ReplacedNames>(
         main, dialog.windowTitle(),
@@ -111,13 +125,21 @@ void replaceCommand(TfrmMain& main) {
 void dateNameCommand(TfrmMain& main) {
     const Services& services = main.services();
     RenameList& list = main.renameList();
-    const std::unique_ptr<QSettings> settings = openSettings(services.settingsFile);
+    std::unique_ptr<QSettings> settings = openSettings(services.settingsFile);
     RenameFileSystem& fileSystem = services.fileSystem ? *services.fileSystem : posixFileSystem();
     TfrmDateName dialog(list, fileSystem, *services.messages, &main);
     dialog.setPattern(stored(*settings, patternKey, TfrmDateName::defaultPattern));
-    if (services.dialogs->run(dialog) != QDialog::Accepted)
+    const int result = services.dialogs->run(dialog);
+    if (result != QDialog::Accepted && result != addToRecipeResult)
         return;
     settings->setValue(patternKey, fromUtf8(dialog.pattern()));
+    if (result == addToRecipeResult) {
+        RecipeStep step = stepOf(StepKind::Date);
+        step.pattern = dialog.pattern();
+        settings.reset(); // the recipe command writes the same file
+        addRecipeStepCommand(main, step);
+        return;
+    }
     const DatePattern pattern(dialog.pattern());
     nameRows<DateNames>(
         main, dialog.windowTitle(),
@@ -128,18 +150,28 @@ void dateNameCommand(TfrmMain& main) {
 void templateNameCommand(TfrmMain& main) {
     const Services& services = main.services();
     RenameList& list = main.renameList();
-    const std::unique_ptr<QSettings> settings = openSettings(services.settingsFile);
+    std::unique_ptr<QSettings> settings = openSettings(services.settingsFile);
     RenameFileSystem& fileSystem = services.fileSystem ? *services.fileSystem : posixFileSystem();
     TfrmTemplateName dialog(list, fileSystem, *services.messages, &main);
     dialog.setNameTemplate(stored(*settings, templateKey, TfrmTemplateName::defaultTemplate));
     dialog.setCounter({settings->value(startKey, 1).toInt(), settings->value(stepKey, 1).toInt()});
     dialog.showFieldsOfRichestAmong(rowsInView(main));
-    if (services.dialogs->run(dialog) != QDialog::Accepted)
+    const int result = services.dialogs->run(dialog);
+    if (result != QDialog::Accepted && result != addToRecipeResult)
         return;
     const TemplateCounter counter = dialog.counter();
     settings->setValue(templateKey, fromUtf8(dialog.nameTemplate()));
     settings->setValue(startKey, counter.start);
     settings->setValue(stepKey, counter.step);
+    if (result == addToRecipeResult) {
+        RecipeStep step = stepOf(StepKind::Template);
+        step.pattern = dialog.nameTemplate();
+        step.start = counter.start;
+        step.step = counter.step;
+        settings.reset(); // the recipe command writes the same file
+        addRecipeStepCommand(main, step);
+        return;
+    }
     const NameTemplate nameTemplate(dialog.nameTemplate());
     nameRows<TemplateNames>(
         main, dialog.windowTitle(),

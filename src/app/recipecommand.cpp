@@ -50,4 +50,15 @@ void recipeCommand(TfrmMain& main) {
     main.setStatusText(dialog.statusText());
 }
 
+void addRecipeStepCommand(TfrmMain& main, const RecipeStep& step) {
+    {
+        const std::unique_ptr<QSettings> settings = openSettings(main.services().settingsFile);
+        Recipe recipe = lastRecipe(*settings);
+        recipe.steps.push_back(step);
+        // Kept at once: the step was asked for, whether or not the panel's OK follows.
+        settings->setValue(lastRecipeKey, QString::fromStdString(recipeText(recipe, "quorbel")));
+    }
+    recipeCommand(main);
+}
+
 } // namespace quorbel

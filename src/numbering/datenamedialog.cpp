@@ -18,7 +18,7 @@
 namespace quorbel {
 namespace {
 
-constexpr QSize clientSize(420, 276);
+constexpr QSize clientSize(420, 310);
 constexpr int fieldLeft = 40;
 constexpr int fieldWidth = 248;
 
@@ -29,8 +29,9 @@ TfrmDateName::TfrmDateName(const RenameList& list, RenameFileSystem& fileSystem,
     : QDialog(parent), list_(list), messages_(messages), namer_(list, fileSystem) {
     setUpRuleDialog(*this, QStringLiteral("TfrmDateName"), tr("按拍摄日期命名"), clientSize);
     buildRuleGroup();
-    addPreviewGroup(*this, 86, lvPreview_, lbProblem_);
+    addPreviewGroup(*this, 120, lvPreview_, lbProblem_);
     addRuleButtons(*this, ok_, cancel_);
+    addRecipeButton(*this, 88);
     lePattern_->setText(QString::fromUtf8(defaultPattern));
     connect(lePattern_, &QLineEdit::textChanged, this, &TfrmDateName::updatePreview);
     updatePreview();

@@ -31,6 +31,7 @@ TfrmReplace::TfrmReplace(const RenameList& list, MessageBoxes& messages, QWidget
     buildRuleGroup();
     addPreviewGroup(*this, 114, lvPreview_, lbProblem_);
     addRuleButtons(*this, ok_, cancel_);
+    addRecipeButton(*this, 88);
     for (QLineEdit* field : {leFind_, leReplace_})
         connect(field, &QLineEdit::textChanged, this, &TfrmReplace::updatePreview);
     for (QCheckBox* box : {ckbRegex_, ckbIgnoreCase_})

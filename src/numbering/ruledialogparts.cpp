@@ -67,6 +67,25 @@ void addRuleButtons(QDialog& dialog, QPushButton*& ok, QPushButton*& cancel) {
     QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
 }
 
+QPushButton* addRecipeButton(QDialog& dialog, int top) {
+    constexpr int width = buttonWidth + 16; // room for "Add to recipe"
+    auto* button = new QPushButton(QCoreApplication::translate("RuleDialog", "加入配方"), &dialog);
+    button->setObjectName(QStringLiteral("bbtnAddToRecipe"));
+    button->setToolTip(QCoreApplication::translate(
+        "RuleDialog", "不给文件命名，把这条规则作为一步加到配方末尾，再打开配方"));
+    button->setGeometry(dialog.width() - buttonEdge - width, top, width, buttonHeight);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    QObject::connect(button, &QPushButton::clicked, &dialog, [&dialog] {
+        // accept() refuses a rule that cannot be used and leaves the result alone.
+        dialog.setResult(QDialog::Rejected);
+        dialog.accept();
+        if (dialog.result() == QDialog::Accepted)
+            dialog.setResult(addToRecipeResult);
+    });
+    return button;
+}
+
 QGroupBox* addPreviewGroup(QDialog& dialog, int top, NamePreview*& preview, QLabel*& problem) {
     auto* group = new QGroupBox(QCoreApplication::translate("RuleDialog", "预览"), &dialog);
     group->setObjectName(QStringLiteral("GroupBox2"));

@@ -30,6 +30,14 @@ QLineEdit* addRuleField(QWidget* parent, const QString& name, const QString& lab
 // that Enter in a field does not close the dialog.
 void addRuleButtons(QDialog& dialog, QPushButton*& ok, QPushButton*& cancel);
 
+// What a rule dialog's exec() returns when its rule is to become a step of
+// the recipe instead of naming the list.
+constexpr int addToRecipeResult = 2;
+// "加入配方" under Cancel, top at the given height: it checks the rule as OK
+// does (through the dialog's own accept()), then closes the dialog with
+// addToRecipeResult.
+QPushButton* addRecipeButton(QDialog& dialog, int top);
+
 // The group "预览" across the dialog's width from top: the first rows' old
 // and new names, and under them a red line that says what is wrong with the
 // rule, when something is.

@@ -23,12 +23,12 @@
 namespace quorbel {
 namespace {
 
-constexpr QSize clientSize(520, 434);
+constexpr QSize clientSize(520, 468);
 constexpr int fieldLeft = 64;
 constexpr int spinWidth = 73;
 constexpr int fieldHeight = 21;
-constexpr int fieldsTop = 86;
-constexpr int previewTop = 244;
+constexpr int fieldsTop = 120;
+constexpr int previewTop = 278;
 
 SpinField* addCounterField(QWidget* parent, const QString& name, const QString& label, QPoint at,
                            std::int32_t lower, std::int32_t upper) {
@@ -61,6 +61,7 @@ TfrmTemplateName::TfrmTemplateName(const RenameList& list, RenameFileSystem& fil
     buildFieldGroup();
     addPreviewGroup(*this, previewTop, lvPreview_, lbProblem_);
     addRuleButtons(*this, ok_, cancel_);
+    addRecipeButton(*this, 88);
     leTemplate_->setText(QString::fromUtf8(defaultTemplate));
     fieldRow_ = shownRow(list_);
     listFields();

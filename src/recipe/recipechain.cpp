@@ -479,6 +479,9 @@ void writeRecipeNames(RenameList& list, const RecipeNames& names) {
         if (entry.mark == RowMark::Pinned || entry.mark == RowMark::NoFile)
             continue;
         list.setCell(RenameList::NewName, row, entry.newName);
+        list.setNameMark(row, entry.mark == RowMark::Clashes   ? RenameList::NameMark::Clashes
+                              : entry.mark == RowMark::Changes ? RenameList::NameMark::Changes
+                                                               : RenameList::NameMark::None);
     }
     list.endUpdate();
 }

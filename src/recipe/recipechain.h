@@ -82,7 +82,8 @@ private:
 void checkRecipeStep(const RecipeStep& step);
 
 // Writes the new names into column 3: a changed row its name, an unchanged
-// row an empty cell; pinned rows are left alone. One batch.
+// row an empty cell; pinned rows are left alone. Each written row is marked
+// with what the recipe made of it, for the grid. One batch.
 void writeRecipeNames(RenameList& list, const RecipeNames& names);
 
 // "按配方命名 n 个文件", how many clash, how many a step emptied.

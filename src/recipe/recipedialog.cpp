@@ -127,8 +127,10 @@ TfrmRecipe::TfrmRecipe(RenameList& list, RenameFileSystem& fileSystem, FileDialo
     : QDialog(parent), list_(list), files_(files), folders_(fileSystem), fields_(list, {}) {
     setObjectName(QStringLiteral("TfrmRecipe"));
     setWindowTitle(tr("按配方命名"));
-    for (int row = 0; row < list_.RowCount(); ++row)
+    for (int row = 0; row < list_.RowCount(); ++row) {
         typed_.push_back(list_.getCell(RenameList::NewName, row));
+        typedMarks_.push_back(list_.nameMark(row));
+    }
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     layout->addLayout(top);
@@ -480,8 +482,10 @@ void TfrmRecipe::reject() {
 void TfrmRecipe::restoreNames() {
     list_.beginUpdate();
     for (int row = 1; row < list_.RowCount() && static_cast<std::size_t>(row) < typed_.size();
-         ++row)
+         ++row) {
         list_.setCell(RenameList::NewName, row, typed_[static_cast<std::size_t>(row)]);
+        list_.setNameMark(row, typedMarks_[static_cast<std::size_t>(row)]);
+    }
     list_.endUpdate();
 }
 

@@ -4,6 +4,7 @@
 #include "numbering/freenames.h"
 #include "recipe/recipe.h"
 #include "recipe/rowfields.h"
+#include "renamelist/renamelist.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -22,7 +23,6 @@ namespace quorbel {
 
 class FileDialogs;
 class RenameFileSystem;
-class RenameList;
 struct RecipeNames;
 
 // The recipe panel: its steps in order (added, removed, dragged or moved
@@ -76,6 +76,7 @@ private:
     RowFields fields_;
     Recipe recipe_;
     std::vector<std::string> typed_; // column 3 as it was, for Cancel
+    std::vector<RenameList::NameMark> typedMarks_;
     QString status_;
     QStringList recent_;
     QMenu* recentMenu_ = nullptr;

@@ -64,6 +64,22 @@ void RenameList::setCell(int column, int row, std::string text) {
         return;
     reserveRows(row + 1);
     putText(column, static_cast<size_t>(row), std::move(text));
+    if (column == NewName && static_cast<size_t>(row) < marks_.size())
+        marks_[static_cast<size_t>(row)] = NameMark::None;
+    notifyCells(row, row);
+}
+
+RenameList::NameMark RenameList::nameMark(int row) const {
+    return row >= 0 && static_cast<size_t>(row) < marks_.size() ? marks_[static_cast<size_t>(row)]
+                                                                : NameMark::None;
+}
+
+void RenameList::setNameMark(int row, NameMark mark) {
+    if (row < FixedRows || nameMark(row) == mark)
+        return;
+    if (marks_.size() <= static_cast<size_t>(row))
+        marks_.resize(std::max(rowsHeld_, static_cast<size_t>(row) + 1), NameMark::None);
+    marks_[static_cast<size_t>(row)] = mark;
     notifyCells(row, row);
 }
 
@@ -182,6 +198,7 @@ std::size_t RenameList::fillFrom(std::size_t count, Next&& next, const PathRule&
     // Pins belong to the names typed beside other files.
     pinned_.clear();
     pinnedCount_ = 0;
+    marks_.clear();
     std::size_t filled = 0;
     std::string_view path;
     while (filled < count && next(path)) {
@@ -386,6 +403,10 @@ void RenameList::reorderRows(const std::vector<int>& order) {
     if (!pinned_.empty()) {
         pinned_.resize(rowsHeld_, 0);
         reorderColumn(pinned_, order);
+    }
+    if (!marks_.empty()) {
+        marks_.resize(rowsHeld_, NameMark::None);
+        reorderColumn(marks_, order);
     }
 }
 

@@ -78,6 +78,13 @@ public:
     void setPinned(int row, bool pinned);
     bool anyPinned() const { return pinnedCount_ > 0; }
 
+    // What the recipe made of a row's new name, for the grid to show before
+    // the run. It belongs to that name: any later write of the row's new name
+    // drops it, as do a fill and the rows' own moves keep it with its row.
+    enum class NameMark : std::uint8_t { None, Changes, Clashes };
+    NameMark nameMark(int row) const;
+    void setNameMark(int row, NameMark mark);
+
     std::string oldPath(int row) const;
     std::string newPath(int row) const;
 
@@ -159,6 +166,7 @@ private:
     // Beside the columns, since it is no text; empty while nothing is pinned.
     std::vector<std::uint8_t> pinned_;
     std::size_t pinnedCount_ = 0;
+    std::vector<NameMark> marks_; // empty while no row is marked
     int rowCount_ = 2;
     CellCoord current_{1, 1};
     bool editing_ = false;

@@ -4,6 +4,7 @@
 #include "renamelist/rowindicator.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QFont>
 #include <QPalette>
 #include <algorithm>
@@ -60,8 +61,18 @@ QVariant RenameListModel::data(const QModelIndex& index, int role) const {
         }
         return font_;
     case Qt::ToolTipRole:
-        if (column == RenameList::NewName && list_.isPinned(row))
+        if (column != RenameList::NewName)
+            return {};
+        if (list_.isPinned(row))
             return tr("手工输入的名称：配方不会覆盖它（清空即取消）");
+        switch (list_.nameMark(row)) {
+        case RenameList::NameMark::Changes:
+            return tr("配方给出的新名称");
+        case RenameList::NameMark::Clashes:
+            return tr("配方给出的新名称与另一行或文件夹里已有的文件冲突");
+        case RenameList::NameMark::None:
+            break;
+        }
         return {};
     default:
         return {};
@@ -108,6 +119,13 @@ QVariant RenameListModel::cellForeground(int column, int row) const {
     const QPalette palette = QApplication::palette();
     if (!list_.isFixedCell(column, row) && list_.currentCell() == CellCoord{column, row})
         return palette.color(QPalette::HighlightedText);
+    // The recipe's names stand out before the run, a clash in red.
+    if (column == RenameList::NewName) {
+        if (list_.nameMark(row) == RenameList::NameMark::Clashes)
+            return QColor(Qt::red);
+        if (list_.nameMark(row) == RenameList::NameMark::Changes)
+            return palette.color(QPalette::Link);
+    }
     return palette.color(QPalette::WindowText);
 }
 

@@ -3,6 +3,8 @@
 #include "numbering/datenamedialog.h"
 #include "numbering/namepreview.h"
 #include "numbering/replacedialog.h"
+#include "numbering/templatedialog.h"
+#include "recipe/recipedialog.h"
 #include "support/fakeservices.h"
 
 #include <QAbstractItemModelTester>
@@ -85,12 +87,15 @@ private:
         return names;
     }
     template <typename Dialog>
-    void runWith(const char* action, std::function<void(Dialog&)> drive) {
+    void runWith(const char* action, std::function<void(Dialog&)> drive,
+                 const std::function<void()>& queueNext = {}) {
         fakes_->dialogs.scripts.push_back([drive](QDialog& dialog) {
             Dialog& typed = dialogOf<Dialog>(dialog);
             drive(typed);
             return typed.result();
         });
+        if (queueNext)
+            queueNext(); // the script of the dialog the command opens next
         main_->action(action)->trigger();
     }
     void replaceWith(std::function<void(TfrmReplace&)> drive) {
@@ -98,6 +103,17 @@ private:
     }
     void nameByDateWith(std::function<void(TfrmDateName&)> drive) {
         runWith<TfrmDateName>("actDateName", std::move(drive));
+    }
+    // The recipe panel opened by 加入配方: its steps as it got them.
+    void expectRecipe(std::vector<RecipeStep>& seen, QStringList& namesSeen, int answer) {
+        fakes_->dialogs.scripts.push_back([this, &seen, &namesSeen, answer](QDialog& dialog) {
+            seen = dialogOf<TfrmRecipe>(dialog).recipe().steps;
+            namesSeen = newNames();
+            return answer;
+        });
+    }
+    static void addToRecipe(QDialog& dialog) {
+        dialog.findChild<QPushButton*>(QStringLiteral("bbtnAddToRecipe"))->click();
     }
     void freshWindow() { main_ = std::make_unique<TfrmMain>(fakes_->services(), LocaleFormat{}); }
 
@@ -283,6 +299,83 @@ private slots:
             QCOMPARE(dialog.lePattern()->text(), QStringLiteral("IMG_%Y"));
             dialog.cancelButton()->click();
         });
+    }
+
+    // 加入配方 names no file: each rule dialog's settings go to the end of the
+    // recipe kept for next time, and the recipe panel opens with them.
+    void addToRecipeAppendsTheRuleAndOpensTheRecipe() {
+        main_->fillGrid({"/nowhere/IMG_1.jpg", "/nowhere/IMG_2.jpg"});
+        std::vector<RecipeStep> seen;
+        QStringList namesSeen;
+        const auto thenRecipe = [&](int answer) {
+            return [&, answer] { expectRecipe(seen, namesSeen, answer); };
+        };
+        runWith<TfrmReplace>(
+            "actReplace",
+            [](TfrmReplace& dialog) {
+                QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("bbtnAddToRecipe"))->text(),
+                         QStringLiteral("加入配方"));
+                typeInto(dialog.leFind(), QStringLiteral("IMG_(\\d)"));
+                typeInto(dialog.leReplace(), QStringLiteral("p$1"));
+                dialog.ckbRegex()->setChecked(true);
+                addToRecipe(dialog);
+            },
+            thenRecipe(QDialog::Rejected));
+        QCOMPARE(fakes_->dialogs.runs, 2);
+        QCOMPARE(seen.size(), size_t(1));
+        RecipeStep replace = stepOf(StepKind::Replace);
+        replace.find = "IMG_(\\d)";
+        replace.with = "p$1";
+        replace.regex = true;
+        QCOMPARE(seen[0], replace);
+        QCOMPARE(namesSeen, (QStringList{"p1", "p2"})); // the panel names as it opens
+        QCOMPARE(newNames(), (QStringList{"", ""}));    // its Cancel gave them back
+
+        runWith<TfrmDateName>(
+            "actDateName",
+            [](TfrmDateName& dialog) {
+                typeInto(dialog.lePattern(), QStringLiteral("%Y"));
+                addToRecipe(dialog);
+            },
+            thenRecipe(QDialog::Accepted));
+        QCOMPARE(seen.size(), size_t(2)); // the step stayed although the panel was cancelled
+        QCOMPARE(seen[0], replace);
+        QCOMPARE(seen[1].kind, StepKind::Date);
+        QCOMPARE(seen[1].pattern, std::string("%Y"));
+
+        runWith<TfrmTemplateName>(
+            "actTemplateName",
+            [](TfrmTemplateName& dialog) {
+                dialog.setNameTemplate("x{n}");
+                dialog.setCounter({5, 2});
+                addToRecipe(dialog);
+            },
+            thenRecipe(QDialog::Rejected));
+        QCOMPARE(seen.size(), size_t(3));
+        QCOMPARE(seen[2].kind, StepKind::Template);
+        QCOMPARE(seen[2].pattern, std::string("x{n}"));
+        QCOMPARE(seen[2].start, 5);
+        QCOMPARE(seen[2].step, 2);
+    }
+
+    // A rule that cannot be used is refused as OK refuses it: the dialog stays
+    // open and the recipe gets nothing.
+    void addToRecipeChecksTheRuleFirst() {
+        main_->fillGrid({"/nowhere/a.jpg"});
+        replaceWith([this](TfrmReplace& dialog) {
+            typeInto(dialog.leFind(), QStringLiteral("("));
+            dialog.ckbRegex()->setChecked(true);
+            addToRecipe(dialog);
+            QCOMPARE(dialog.result(), int(QDialog::Rejected));
+            QCOMPARE(fakes_->messages.shown.size(), size_t(1));
+            dialog.cancelButton()->click();
+        });
+        QCOMPARE(fakes_->dialogs.runs, 1);
+        std::vector<RecipeStep> seen{stepOf(StepKind::Pad)};
+        QStringList namesSeen;
+        expectRecipe(seen, namesSeen, QDialog::Rejected);
+        main_->action("actRecipe")->trigger();
+        QVERIFY(seen.empty());
     }
 };
 

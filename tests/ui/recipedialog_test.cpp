@@ -7,6 +7,8 @@
 #include "renamelist/renamelistmodel.h"
 #include "support/fakeservices.h"
 
+#include <QApplication>
+#include <QColor>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -14,6 +16,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -159,6 +162,50 @@ private slots:
                     .endsWith(QStringLiteral("冲突的行：2"))); // notes.txt keeps its own extension
         });
         QCOMPARE(main_->statusText(), QStringLiteral("按配方命名 3 个文件, 其中 1 个名称冲突"));
+    }
+
+    // Before the run the grid tells which new names the recipe made and which
+    // of them clash; a name written any other way drops the mark.
+    void theGridMarksTheRecipesNamesAndItsClashes() {
+        fill();
+        RenameListModel& model = *main_->advGrid()->listModel();
+        const auto tip = [&model](int row) {
+            return model.data(model.index(row - 1, RenameList::NewName), Qt::ToolTipRole)
+                .toString();
+        };
+        const auto colour = [&model](int row) {
+            return model.data(model.index(row - 1, RenameList::NewName), Qt::ForegroundRole)
+                .value<QColor>();
+        };
+        const QString changes = QStringLiteral("配方给出的新名称");
+        const QString clashes = QStringLiteral("配方给出的新名称与另一行或文件夹里已有的文件冲突");
+        withRecipe(QDialog::Accepted, [&](TfrmRecipe& dialog) {
+            dialog.addStep(StepKind::Template);
+            typeIntoForm(dialog, 0, QStringLiteral("same"));
+        });
+        QCOMPARE((QStringList{tip(1), tip(2), tip(3)}), (QStringList{changes, clashes, changes}));
+        QCOMPARE(colour(2), QColor(Qt::red));
+        QVERIFY(colour(1) != colour(2));
+        QVERIFY(colour(1) != QApplication::palette().color(QPalette::WindowText));
+
+        list().setCell(RenameList::NewName, 3, "zzz"); // no longer the recipe's
+        QCOMPARE(tip(3), QString());
+        QCOMPARE(colour(3), QApplication::palette().color(QPalette::WindowText));
+        model.setData(model.index(0, RenameList::NewName), QStringLiteral("typed"), Qt::EditRole);
+        QVERIFY(tip(1).startsWith(QStringLiteral("手工输入的名称")));
+        QCOMPARE(tip(2), clashes);
+
+        // The marks follow the panel's edits; its Cancel gives the names back
+        // with the marks they had.
+        withRecipe(QDialog::Rejected, [&](TfrmRecipe& dialog) {
+            QCOMPARE(tip(2), changes); // row 1 is typed now, so no clash
+            dialog.removeStep();
+            QCOMPARE(tip(2), QString());
+        });
+        QCOMPARE(tip(2), clashes);
+        QCOMPARE(tip(3), QString());
+        fill();
+        QCOMPARE(tip(2), QString());
     }
 
     void saveAndOpenGoThroughTheFileDialogs() {
