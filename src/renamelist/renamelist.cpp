@@ -64,7 +64,9 @@ void RenameList::setCell(int column, int row, std::string text) {
         return;
     reserveRows(row + 1);
     putText(column, static_cast<size_t>(row), std::move(text));
-    if (column == NewName && static_cast<size_t>(row) < marks_.size())
+    // A mark tells what the new name does to the old one: a change to either,
+    // a run's included, leaves it untrue.
+    if ((column == NewName || column == OldName) && static_cast<size_t>(row) < marks_.size())
         marks_[static_cast<size_t>(row)] = NameMark::None;
     notifyCells(row, row);
 }

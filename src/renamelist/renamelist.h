@@ -79,8 +79,8 @@ public:
     bool anyPinned() const { return pinnedCount_ > 0; }
 
     // What the recipe made of a row's new name, for the grid to show before
-    // the run. It belongs to that name: any later write of the row's new name
-    // drops it, as do a fill and the rows' own moves keep it with its row.
+    // the run. It belongs to that name: a later write of the row's new or old
+    // name (a run's too) or a fill drops it; a sort moves it with its row.
     enum class NameMark : std::uint8_t { None, Changes, Clashes };
     NameMark nameMark(int row) const;
     void setNameMark(int row, NameMark mark);

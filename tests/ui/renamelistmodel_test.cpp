@@ -36,6 +36,40 @@ class RenameListModelTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // A row's recipe mark lasts as long as the names it speaks of: it moves
+    // with its row in a sort, and a write of either name or a fill drops it.
+    void aNameMarkStaysWithItsNamesOnly() {
+        using Mark = RenameList::NameMark;
+        RenameList list;
+        list.fill({"/d/c.jpg", "/d/a.jpg", "/d/b.jpg"}, posixPathRule);
+        RenameListModel model(list);
+        const auto tip = [&model](int row) {
+            return model.data(model.index(row - 1, RenameList::NewName), Qt::ToolTipRole)
+                .toString();
+        };
+        for (int row = 1; row <= 3; ++row)
+            list.setCell(RenameList::NewName, row, "x");
+        list.setNameMark(1, Mark::Clashes);
+        list.setNameMark(3, Mark::Changes);
+        QCOMPARE(tip(1), QStringLiteral("配方给出的新名称与另一行或文件夹里已有的文件冲突"));
+        QCOMPARE(tip(2), QString());
+        list.sortRows(RenameList::OldName, SortDirection::Ascending); // a, b, c
+        QCOMPARE(list.getCell(RenameList::OldName, 3), std::string("c"));
+        QCOMPARE(list.nameMark(3), Mark::Clashes);
+        QCOMPARE(list.nameMark(2), Mark::Changes);
+        QCOMPARE(list.nameMark(1), Mark::None);
+        QCOMPARE(tip(2), QStringLiteral("配方给出的新名称"));
+        list.setCell(RenameList::Result, 2, "ok"); // another column leaves it
+        QCOMPARE(list.nameMark(2), Mark::Changes);
+        list.setCell(RenameList::OldName, 2, "x"); // as a run does once renamed
+        QCOMPARE(list.nameMark(2), Mark::None);
+        list.setCell(RenameList::NewName, 3, "y");
+        QCOMPARE(list.nameMark(3), Mark::None);
+        list.setNameMark(1, Mark::Clashes);
+        list.fill({"/d/a.jpg"}, posixPathRule);
+        QCOMPARE(list.nameMark(1), Mark::None);
+    }
+
     // A big list repaints only what a move changes the look of: the cell left,
     // the cell entered and the row indicators of their two rows.
     void currentCellMoveSignalsOnlyTheCellsItChanges() {
