@@ -28,12 +28,27 @@ compgen -G "/var/lib/apt/lists/*_Packages*" >/dev/null ||
     fail "apt's package lists are missing, so what setup.sh's packages pull in cannot be" \
         "worked out; run 'apt-get update' first."
 # Top-level lines are every package the recursion visited, i.e. the named ones and
-# everything they depend on, pre-depend on, or pick as a provider. One run: apt-cache
-# loads its whole cache each time it starts.
-depends=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts \
-    --no-breaks --no-replaces --no-enhances $named 2>&1) || true
-installable=$(echo "$depends" | sed -n 's/^\([a-z0-9][a-z0-9.+-]*\)\(:any\)\?$/\1/p' | sort -u)
-unknown=$(for p in $named; do echo "$installable" | grep -qxF "$p" || echo "$p"; done)
+# everything they depend on, pre-depend on, or pick as a provider. One run for all:
+# apt-cache loads its whole cache each time it starts.
+closure() {
+    apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts \
+        --no-breaks --no-replaces --no-enhances "$@" 2>/dev/null |
+        sed -n 's/^\([a-z0-9][a-z0-9.+-]*\)\(:any\)\?$/\1/p' || true
+}
+absent_from() { # list, packages...: those of the packages the list lacks
+    local list=$1 p
+    shift
+    for p in "$@"; do grep -qxF -- "$p" <<<"$list" || echo "$p"; done
+}
+installable=$(closure $named | sort -u)
+# Once on CI the big answer lacked a package apt knows, so a package missing from it is
+# asked about alone before it is called unknown.
+absent=$(absent_from "$installable" $named)
+[ -z "$absent" ] || installable=$({
+    echo "$installable"
+    for p in $absent; do closure "$p"; done
+} | sort -u)
+unknown=$(absent_from "$installable" $named)
 [ -z "$unknown" ] ||
     fail "apt knows no package named:" $unknown "(a typo in setup.sh, or run 'apt-get update')"
 

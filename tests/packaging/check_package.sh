@@ -41,15 +41,17 @@ done
 if grep -vE '^/usr(/|$)|^/$' <<<"$contents"; then
     echo "files outside /usr"; status=1
 fi
-# The manual page carries the options of --help.
+# The manual page carries the options of --help. Read once, into a variable: grep -q
+# at the end of a pipe would let a long page's SIGPIPE fail the check under pipefail.
+manual=$(zcat "$root/share/man/man1/quorbel-cli.1.gz")
 # roff writes each "-" of an option as "\-".
 for option in files-from names map number check undo export dir; do
     roff=$(printf -- '--%s' "$option" | sed 's/-/\\-/g')
-    zcat "$root/share/man/man1/quorbel-cli.1.gz" | grep -qF -- "$roff" ||
+    grep -qF -- "$roff" <<<"$manual" ||
         { echo "the manual page lacks --$option"; status=1; }
 done
 # ... and tells scripts how to get words that never change, whatever the builder's locale.
-zcat "$root/share/man/man1/quorbel-cli.1.gz" | grep -qF 'LC_ALL=C' ||
+grep -qF 'LC_ALL=C' <<<"$manual" ||
     { echo "the manual page does not tell scripts to set LC_ALL=C"; status=1; }
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libqt6widgets6 libfreexl1 libexif12 libc6 qt6-qpa-plugins; do
