@@ -7,7 +7,7 @@
 
 namespace quorbel {
 
-const std::array<ActionEntry, 15> actionTable{{
+const std::array<ActionEntry, 16> actionTable{{
     {"actOpenFile", QT_TRANSLATE_NOOP("quorbel::TfrmMain", "文件"),
      QT_TRANSLATE_NOOP("quorbel::TfrmMain", "选择文件"), "file", 2, true,
      &TfrmMain::actOpenFileExecute},
@@ -41,10 +41,14 @@ const std::array<ActionEntry, 15> actionTable{{
      &TfrmMain::actTemplateNameExecute},
     {"actRecipe", QT_TRANSLATE_NOOP("quorbel::TfrmMain", "按配方命名"), "", "do", 14, true,
      &TfrmMain::actRecipeExecute},
+    {"actPlateRecord", QT_TRANSLATE_NOOP("quorbel::TfrmMain", "写板记录"),
+     QT_TRANSLATE_NOOP("quorbel::TfrmMain", "为下一块板写仪器导入的板记录"), "file", 7, true,
+     &TfrmMain::actPlateRecordExecute},
 }};
 
 const std::array<MenuEntry, 3> menuTree{{
-    {"文件", {"actOpenDir", "actOpenFile", "-", "actSaveToExcel", "-", "actExit", "", ""}},
+    {"文件",
+     {"actOpenDir", "actOpenFile", "-", "actSaveToExcel", "actPlateRecord", "-", "actExit", ""}},
     // The commands added since stay off the tool bar, which keeps its layout.
     {"操作",
      {"actExcel", "actBH", "actReplace", "actDateName", "actTemplateName", "actRecipe",

@@ -21,7 +21,7 @@ struct ActionEntry {
     void (TfrmMain::*handler)();
 };
 
-extern const std::array<ActionEntry, 15> actionTable;
+extern const std::array<ActionEntry, 16> actionTable;
 
 // "-" stands for a separator.
 struct MenuEntry {

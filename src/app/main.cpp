@@ -11,6 +11,7 @@
 #include "app/numberingcommand.h"
 #include "app/opendircommand.h"
 #include "app/openfilecommand.h"
+#include "app/platerecordcommand.h"
 #include "app/recipecommand.h"
 #include "app/renamecommands.h"
 #include "app/saferuncommands.h"
@@ -358,6 +359,9 @@ void TfrmMain::actClearResultExecute() {
 }
 void TfrmMain::actSaveToExcelExecute() {
     exportCommand(*this);
+}
+void TfrmMain::actPlateRecordExecute() {
+    plateRecordCommand(*this);
 }
 void TfrmMain::actPrecheckExecute() {
     precheckCommand(*this);

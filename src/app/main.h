@@ -42,6 +42,7 @@ public:
     void actAboutExecute();
     void actClearResultExecute();
     void actSaveToExcelExecute();
+    void actPlateRecordExecute();
     void actPrecheckExecute();
     void actUndoExecute();
     void actReplaceExecute();

@@ -19,6 +19,7 @@ target_sources(quorbel_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/openfilecommand.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mappingcommand.cpp
     ${CMAKE_CURRENT_LIST_DIR}/numberingcommand.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/platerecordcommand.cpp
     ${CMAKE_CURRENT_LIST_DIR}/namerulecommands.cpp
     ${CMAKE_CURRENT_LIST_DIR}/recipecommand.cpp
     ${CMAKE_CURRENT_LIST_DIR}/renamecommands.cpp

@@ -428,6 +428,7 @@ std::unique_ptr<CLI::App> buildCli(CliOptions& options) {
     addNameOptions(*app, options);
     addRunOptions(*app, options);
     addRecipeOptions(*app, options);
+    addPlateRecordOptions(*app, options);
     return app;
 }
 

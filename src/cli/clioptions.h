@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "cli/cliplaterecord.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +29,7 @@ struct CliOptions {
 
     std::string plate;
     std::string block;
+    PlateRecordOptions plateRecord;
 
     bool number = false;
     std::string prefix = "B";

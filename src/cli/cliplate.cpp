@@ -66,9 +66,13 @@ const PlateBlock& chosenBlock(const std::vector<PlateBlock>& blocks, const CliOp
 
 } // namespace
 
-std::string applyPlateLayout(RenameList& list, const CliOptions& o) {
+PlateBlock plateBlockOf(const CliOptions& o) {
     const std::vector<PlateBlock> blocks = blocksOf(o);
-    const PlateBlock& block = chosenBlock(blocks, o);
+    return chosenBlock(blocks, o);
+}
+
+std::string applyPlateLayout(RenameList& list, const CliOptions& o) {
+    const PlateBlock block = plateBlockOf(o);
     const PlateWells wells = o.wellFromFile ? PlateWells::InsideTrace : PlateWells::InName;
     return mappedStatusText(applyPlate(list, block, list.locale(), wells));
 }

@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "mapping/plateblock.h"
+
 #include <string>
 
 namespace quorbel {
 
 struct CliOptions;
 class RenameList;
+
+// The plate block --plate, --sheet and --block choose. Throws UsageError as
+// applyPlateLayout does.
+PlateBlock plateBlockOf(const CliOptions& options);
 
 // --plate: reads the plate block chosen by --sheet and --block and names every
 // file whose name holds one of its wells. Returns the status text. Throws

@@ -623,6 +623,8 @@ int execute(const CliOptions& o, const std::optional<Recipe>& recipe) {
     refuseCounterWithoutRule(o);
     if (!o.sheet.empty() && o.map.empty() && o.plate.empty())
         throw UsageError(clitext::sheetWithoutWorkbook);
+    if (!o.plateRecord.path.empty())
+        return writePlateRecordFile(o);
     const std::optional<ExportFormat> exportFormat = exportFormatFor(o);
     RenameList list;
     list.setLocale(environmentLocaleFormat());

@@ -6,6 +6,7 @@ add_executable(quorbel-cli
     ${CMAKE_CURRENT_LIST_DIR}/clirun.cpp
     ${CMAKE_CURRENT_LIST_DIR}/clioptions.cpp
     ${CMAKE_CURRENT_LIST_DIR}/cliplate.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cliplaterecord.cpp
     ${CMAKE_CURRENT_LIST_DIR}/clitemplate.cpp
     ${CMAKE_CURRENT_LIST_DIR}/clirecipe.cpp
     ${CMAKE_CURRENT_LIST_DIR}/parseerrortext.cpp

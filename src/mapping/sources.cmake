@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 target_sources(quorbel_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/linkexcel.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/platerecorddialog.cpp
 )
 # The spreadsheet libraries stay inside the core's reader adapters.
 target_sources(quorbel_core PRIVATE
@@ -18,7 +19,9 @@ target_sources(quorbel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/orcusreader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/orcussheet.cpp
     ${CMAKE_CURRENT_LIST_DIR}/plateblock.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/platecontents.cpp
     ${CMAKE_CURRENT_LIST_DIR}/platefinder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/platerecord.cpp
     ${CMAKE_CURRENT_LIST_DIR}/platewell.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sheetbuilder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/workbookopen.cpp
