@@ -552,6 +552,119 @@
             <numerusform>Added %n files to the list</numerusform>
         </translation>
     </message>
+    <message>
+        <source>写板记录</source>
+        <translation>Plate record</translation>
+    </message>
+    <message>
+        <source>为下一块板写仪器导入的板记录</source>
+        <translation>Write the plate record the instrument imports for the next plate</translation>
+    </message>
+    <message>
+        <source>仪器不会接受这块板,没有写入文件:
+%1</source>
+        <translation>The instrument would refuse this plate; nothing was written:
+%1</translation>
+    </message>
+    <message>
+        <source>列表中没有既有孔(原名称中的 A01 等)又有新名称(样品名)的行</source>
+        <translation>No row of the list has both a well (such as A01 in its old name) and a new name (the sample)</translation>
+    </message>
+    <message>
+        <source>文本文件 (*.txt)</source>
+        <translation>Text files (*.txt)</translation>
+    </message>
+    <message>
+        <source>已写入 %1 孔板的板记录,%2 个样品</source>
+        <translation>Wrote the plate record of a %1-well plate, %2 samples</translation>
+    </message>
+</context>
+<context>
+    <name>quorbel::TfrmPlateRecord</name>
+    <message>
+        <source>写板记录</source>
+        <translation>Plate record</translation>
+    </message>
+    <message>
+        <source>3730 测序</source>
+        <translation>3730 sequencing</translation>
+    </message>
+    <message>
+        <source>3730 片段分析</source>
+        <translation>3730 fragment analysis</translation>
+    </message>
+    <message>
+        <source>3500 测序</source>
+        <translation>3500 sequencing</translation>
+    </message>
+    <message>
+        <source>3500 片段分析</source>
+        <translation>3500 fragment analysis</translation>
+    </message>
+    <message>
+        <source>格式</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>容器名称</source>
+        <translation>Container name</translation>
+    </message>
+    <message>
+        <source>板 ID</source>
+        <translation>Plate ID</translation>
+    </message>
+    <message>
+        <source>所有者</source>
+        <translation>Owner</translation>
+    </message>
+    <message>
+        <source>操作者</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>结果组</source>
+        <translation>Results group</translation>
+    </message>
+    <message>
+        <source>毛细管长度(厘米)</source>
+        <translation>Capillary length (cm)</translation>
+    </message>
+    <message>
+        <source>聚合物</source>
+        <translation>Polymer</translation>
+    </message>
+    <message>
+        <source>同容器名称</source>
+        <translation>Same as the container name</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>检测(Assay)</source>
+        <translation>Assay</translation>
+    </message>
+    <message>
+        <source>仪器协议</source>
+        <translation>Instrument protocol</translation>
+    </message>
+    <message>
+        <source>文件命名规则</source>
+        <translation>File name convention</translation>
+    </message>
+    <message>
+        <source>分析方法</source>
+        <translation>Analysis method</translation>
+    </message>
+    <message>
+        <source>分析协议</source>
+        <translation>Analysis protocol</translation>
+    </message>
 </context>
 <context>
     <name>quorbel::TfrmRecipe</name>

@@ -42,7 +42,7 @@ const std::array<ActionEntry, 16> actionTable{{
     {"actRecipe", QT_TRANSLATE_NOOP("quorbel::TfrmMain", "按配方命名"), "", "do", 14, true,
      &TfrmMain::actRecipeExecute},
     {"actPlateRecord", QT_TRANSLATE_NOOP("quorbel::TfrmMain", "写板记录"),
-     QT_TRANSLATE_NOOP("quorbel::TfrmMain", "为下一块板写仪器导入的板记录"), "file", 7, true,
+     QT_TRANSLATE_NOOP("quorbel::TfrmMain", "为下一块板写仪器导入的板记录"), "file", 15, true,
      &TfrmMain::actPlateRecordExecute},
 }};
 

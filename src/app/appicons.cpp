@@ -48,7 +48,7 @@ QIcon calendarIcon() {
 } // namespace
 
 QIcon appIcon(int index) {
-    static constexpr std::array<QStyle::StandardPixmap, 15> icons{
+    static constexpr std::array<QStyle::StandardPixmap, 16> icons{
         QStyle::SP_BrowserReload,          // 0 rename
         QStyle::SP_MessageBoxInformation,  // 1 about
         QStyle::SP_DialogOpenButton,       // 2 open files
@@ -64,6 +64,7 @@ QIcon appIcon(int index) {
         QStyle::SP_CustomBase,             // 12 names from the date taken: drawn
         QStyle::SP_FileLinkIcon,           // 13 names from a template over the files' fields
         QStyle::SP_FileDialogInfoView,     // 14 names by a recipe of several rules
+        QStyle::SP_FileIcon,               // 15 the plate record for the instrument
     };
     if (index < 0 || index >= static_cast<int>(icons.size()))
         return {};

@@ -66,8 +66,8 @@ TfrmPlateRecord::TfrmPlateRecord(QWidget* parent) : QDialog(parent) {
     addField(QStringLiteral("analysisProtocol"), QString());
     addField(QStringLiteral("capillaryLength"), tr("毛细管长度(厘米)"));
     addField(QStringLiteral("polymer"), tr("聚合物"));
-    lbInstrumentProtocol_ = qobject_cast<QLabel*>(form->labelForField(field("instrumentProtocol")));
-    lbAnalysisProtocol_ = qobject_cast<QLabel*>(form->labelForField(field("analysisProtocol")));
+    lbInstrumentProtocol_ = findChild<QLabel*>(QStringLiteral("lbInstrumentProtocol"));
+    lbAnalysisProtocol_ = findChild<QLabel*>(QStringLiteral("lbAnalysisProtocol"));
     field("plateId")->setPlaceholderText(tr("同容器名称"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(tr("确定"));
@@ -85,7 +85,11 @@ void TfrmPlateRecord::addField(const QString& key, const QString& caption) {
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QStringLiteral("le") + key.at(0).toUpper() + key.mid(1));
     edit->setMinimumWidth(220);
-    static_cast<QFormLayout*>(layout()->itemAt(0)->layout())->addRow(caption, edit);
+    // A label of its own even where the caption follows the format.
+    auto* label = new QLabel(caption, this);
+    label->setObjectName(QStringLiteral("lb") + key.at(0).toUpper() + key.mid(1));
+    label->setBuddy(edit);
+    static_cast<QFormLayout*>(layout()->itemAt(0)->layout())->addRow(label, edit);
     fields_.append({key, edit});
 }
 

@@ -5,6 +5,7 @@
 #include "intake/loadpicture.h"
 #include "intake/opendir.h"
 #include "mapping/linkexcel.h"
+#include "mapping/platerecorddialog.h"
 #include "numbering/datenamedialog.h"
 #include "numbering/replacedialog.h"
 #include "numbering/serialnub.h"
@@ -92,6 +93,9 @@ private slots:
         });
         QTest::newRow("mapping table") << WindowFactory([](test::FakeServices& fake) {
             return std::unique_ptr<QWidget>(std::make_unique<TfrmLinkExcel>(fake.services()));
+        });
+        QTest::newRow("plate record") << WindowFactory([](test::FakeServices&) {
+            return std::unique_ptr<QWidget>(std::make_unique<TfrmPlateRecord>());
         });
         QTest::newRow("about without addresses") << WindowFactory([](test::FakeServices& fake) {
             return std::unique_ptr<QWidget>(

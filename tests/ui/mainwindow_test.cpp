@@ -141,8 +141,9 @@ private slots:
         const QList<QAction*> menus = window->menuBar()->actions();
         QCOMPARE(menus.size(), 3);
         QCOMPARE(menus[0]->text(), QStringLiteral("文件"));
-        QCOMPARE(visibleItems(menus[0]->menu()->actions()),
-                 QStringList({"actOpenFile", "-", "actSaveToExcel", "-", "actExit"}));
+        QCOMPARE(
+            visibleItems(menus[0]->menu()->actions()),
+            QStringList({"actOpenFile", "-", "actSaveToExcel", "actPlateRecord", "-", "actExit"}));
         QCOMPARE(visibleItems(menus[1]->menu()->actions()),
                  QStringList({"actExcel", "actBH", "actReplace", "actDateName", "actTemplateName",
                               "actRecipe", "actPrecheck", "actRename", "actUndo", "-",
