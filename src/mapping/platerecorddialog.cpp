@@ -78,6 +78,7 @@ TfrmPlateRecord::TfrmPlateRecord(QWidget* parent) : QDialog(parent) {
     connect(cbFormat_, &QComboBox::currentIndexChanged, this, &TfrmPlateRecord::updateFields);
     setHeader(PlateRecordHeader{});
     updateFields();
+    adjustSize(); // centred at the size the layout gives it
     centreOnDesktop(*this);
 }
 

@@ -15,8 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -341,6 +343,25 @@ TEST(PlateRecordFile, FailedWriteSaysWhyAndLeavesNoTemporaryFile) {
                  PlateRecordError);
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"taken"});
     EXPECT_EQ(dir.read("taken/inside"), "x");
+}
+
+// A write cut short (the file size limit, as a full disk would) leaves the
+// old record whole and no part of the new one.
+TEST(PlateRecordFile, WriteCutShortKeepsTheOldFileWhole) {
+    TempDir dir;
+    dir.write("next.txt", "old record");
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit small{200, limit.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    EXPECT_THROW(writePlateRecord((dir.path() / "next.txt").string(), smallPlate(), labHeader(),
+                                  PlateRecordFormat::Sequencing3730),
+                 PlateRecordError);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(dir.read("next.txt"), "old record");
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"next.txt"});
 }
 
 TEST(PlateRecord, FormatNames) {
