@@ -221,6 +221,10 @@ public:
     bool finish() override {
         return write([&] { return journal_.finish(); });
     }
+    bool meetsInstead(const JournalOtherFile& file) override {
+        return write([&] { return journal_.meetsInstead(file); });
+    }
+    void renamedInstead(const JournalOtherFile& file) override { journal_.renamedInstead(file); }
     long writes() const { return writes_; }
 
 private:
@@ -504,8 +508,8 @@ TEST(RunFaults, OneListingForAFolderOfManyRowsIsKeptTrue) {
         DyingFileSystem counting(-1);
         whole.run(counting, -1, WriteFault::None);
         calls = counting.calls();
-        // One look and one rename a file, nothing more.
-        EXPECT_LT(calls, 2 * padding + 60) << calls;
+        // A look before, the rename and a look after it a file, nothing more.
+        EXPECT_LT(calls, 3 * padding + 60) << calls;
         expectEachRenameNamesTheFileItMoved(
             whole.store.read(whole.store.runs().front().path).contents,
             inodesByPath(whole.files.prefix(), whole.before));

@@ -275,12 +275,6 @@ case_kill_then_undo() {
     extra=$(ls -A "$d" | grep -vi '^IMG_')
     if [ "$(state_of "$d")" = "$before" ] && [ -z "$extra" ]; then
         pass "a run killed after $moved of $n renames, then undone"
-    elif [ "$kind" = sshfs ] && [ "$(state_of "$d" | grep -i '^IMG_')" = "$before" ] &&
-        [ "$(printf '%s\n' "$extra" | wc -l)" -eq 1 ] && cmp -s "$d/$extra" "$d/IMG_${extra#k}"; then
-        # sshfs numbers a file anew for each of its names, so where the kill
-        # fell between the link and the unlink, undo cannot tell the second
-        # name is the same file and leaves it: every file is back, nothing lost.
-        pass "a run killed after $moved of $n renames, then undone (one second name left between link and unlink)"
     else
         fail "a run killed after $moved of $n renames, then undone: $(head -2 "$work/undo.out")"
     fi
