@@ -280,6 +280,34 @@ case_kill_then_undo() {
     fi
 }
 
+# A run killed exactly between the link of a rename and its unlink (strace
+# kills the program as it enters its third unlinkat), where renames go by link
+# and unlink: undo puts every file back and leaves no second name. On sshfs
+# the two names show two inode numbers, so undo tells them one file by their
+# bytes alone.
+case_kill_between_link_and_unlink() {
+    case $kind in ntfs | ntfs_nocase | sshfs) ;; *) return ;; esac
+    command -v strace >/dev/null || { skip_case "a kill between link and unlink" "no strace"; return; }
+    local d=$mnt/linked
+    mkdir "$d"
+    local i
+    for i in 1 2 3 4 5; do echo "photo $i" >"$d/IMG_000$i.JPG"; done
+    local before
+    before=$(state_of "$d")
+    strace -f -o /dev/null -e trace=unlinkat -e inject=unlinkat:signal=KILL:when=3 \
+        "$cli" --quiet --dir "$d" --type '*' --number --prefix k --start 1 >/dev/null 2>&1
+    local names
+    names=$(ls -A "$d" | wc -l)
+    "$cli" --undo --quiet >"$work/undo.out" 2>&1
+    if [ "$names" = 6 ] && [ "$(state_of "$d")" = "$before" ] && [ -z "$(ls -A "$d" | grep -vi '^IMG_')" ]; then
+        pass "a run killed between a link and its unlink, then undone: no second name left"
+    elif [ "$names" != 6 ]; then
+        fail "a run killed between a link and its unlink: $names names, not 6, before the undo"
+    else
+        fail "a run killed between a link and its unlink, then undone: $(ls -A "$d" | tr '\n' ' ')"
+    fi
+}
+
 # --- the table --------------------------------------------------------------------------
 
 # REALFS_KINDS="exfat sshfs" runs those alone.
@@ -311,6 +339,7 @@ for kind in ${REALFS_KINDS:-exfat ntfs ntfs_nocase vfat sshfs}; do
     case_case_only
     case_case_clash
     case_kill_then_undo
+    case_kill_between_link_and_unlink
     case_numbering
     unmount
 done
