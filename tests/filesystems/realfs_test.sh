@@ -294,8 +294,10 @@ case_kill_between_link_and_unlink() {
     for i in 1 2 3 4 5; do echo "photo $i" >"$d/IMG_000$i.JPG"; done
     local before
     before=$(state_of "$d")
-    strace -f -o /dev/null -e trace=unlinkat -e inject=unlinkat:signal=KILL:when=3 \
+    # strace dies of the same signal, which the shell would report.
+    (strace -f -o /dev/null -e trace=unlinkat -e inject=unlinkat:signal=KILL:when=3 \
         "$cli" --quiet --dir "$d" --type '*' --number --prefix k --start 1 >/dev/null 2>&1
+        true) 2>/dev/null
     local names
     names=$(ls -A "$d" | wc -l)
     "$cli" --undo --quiet >"$work/undo.out" 2>&1
