@@ -107,8 +107,9 @@ struct History {
 // during the first batch's write and sync, as another program could.
 class MeddlingJournal : public RunJournal {
 public:
-    MeddlingJournal(JournalFile& inner, std::function<void()> meddle)
-        : inner_(inner), meddle_(std::move(meddle)) {}
+    // after: the batches written before the one whose sync is meddled in.
+    MeddlingJournal(JournalFile& inner, std::function<void()> meddle, int after = 0)
+        : inner_(inner), meddle_(std::move(meddle)), after_(after) {}
     bool beginBatch(const std::vector<Rename>& renames) override {
         prepareBatch(renames);
         return beginPrepared();
@@ -116,7 +117,7 @@ public:
     void prepareBatch(const std::vector<Rename>& renames) override { inner_.prepareBatch(renames); }
     bool beginPrepared() override {
         const bool written = inner_.beginPrepared();
-        if (meddle_)
+        if (meddle_ && after_-- == 0)
             std::exchange(meddle_, nullptr)();
         return written;
     }
@@ -129,6 +130,7 @@ public:
 private:
     JournalFile& inner_;
     std::function<void()> meddle_;
+    int after_;
 };
 
 // Makes a new file at path that gets the inode number the removed one had,
@@ -198,12 +200,15 @@ TEST(UndoIdentity, AnotherFileAtTheNewNameStaysWithItsReason) {
     }
 }
 
-// The folder the list names is moved away during the first batch's sync,
-// and another with the same file names put in its place: the run never
-// renames the other folder's files, and whatever it did rename is undone.
+// The folder the list names is moved away during the first batch's sync (or
+// a later one's, while the helper looks at the next batch by path), and
+// another with the same file names put in its place: the run never renames
+// the other folder's files, and nothing of the user's own is lost.
 TEST(UndoIdentity, FolderSwappedDuringTheFirstSyncIsNeverRenamedIn) {
-    for (const bool alongside : {false, true}) {
-        SCOPED_TRACE(alongside ? "alongside" : "in turn");
+    for (const auto& [alongside, after] :
+         std::vector<std::pair<bool, int>>{{false, 0}, {true, 0}, {true, 2}}) {
+        SCOPED_TRACE(std::string(alongside ? "alongside" : "in turn") + ", after " +
+                     std::to_string(after) + " batches");
         TempDir top;
         History history;
         const fs::path listed = top.path() / "photos";
@@ -231,11 +236,14 @@ TEST(UndoIdentity, FolderSwappedDuringTheFirstSyncIsNeverRenamedIn) {
         }
         std::unique_ptr<MeddlingJournal> meddling;
         history.run(list, handles, 2, [&](JournalFile& file) -> RunJournal* {
-            meddling = std::make_unique<MeddlingJournal>(file, [&] {
-                fs::rename(listed, moved);
-                fs::create_directory(listed);
-                create(listed, other);
-            });
+            meddling = std::make_unique<MeddlingJournal>(
+                file,
+                [&] {
+                    fs::rename(listed, moved);
+                    fs::create_directory(listed);
+                    create(listed, other);
+                },
+                after);
             return meddling.get();
         });
         EXPECT_EQ(filesIn(listed), other);
