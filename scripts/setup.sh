@@ -43,10 +43,11 @@ test_packages=(
 # with the compiler. The test on real file systems (tests/filesystems, labelled
 # developer, so a package build never mounts anything) makes exFAT, NTFS and
 # FAT images and mounts them through FUSE, and shares a folder through sshfs
-# from an SSH server of its own.
+# from an SSH server of its own; strace kills a run between a link and its
+# unlink there.
 tool_packages=(
     libbenchmark-dev
-    exfatprogs exfat-fuse ntfs-3g dosfstools fuse3 sshfs openssh-server openssh-client
+    exfatprogs exfat-fuse ntfs-3g dosfstools fuse3 sshfs openssh-server openssh-client strace
     xvfb xauth
     debhelper lintian
     clang libclang-rt-14-dev clang-format

@@ -65,8 +65,8 @@ std::string resultWordsText() {
          {&resultword::success, &resultword::unchanged, &resultword::targetExists,
           &resultword::sourceMissing, &resultword::accessDenied, &resultword::readOnly,
           &resultword::invalidName, &resultword::diskFull, &resultword::sameFileLink,
-          &resultword::cannotRename, &resultword::undone, &resultword::notRenamedFile,
-          &resultword::replacedFile, &resultword::waitsForAnother})
+          &resultword::cannotRename, &resultword::undone, &resultword::undoneReplacement,
+          &resultword::notRenamedFile, &resultword::replacedFile, &resultword::waitsForAnother})
         text.append("  ").append(word->text()).append(1, '\n');
     return text;
 }

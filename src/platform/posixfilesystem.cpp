@@ -477,6 +477,62 @@ FsStatus PosixFileSystem::removeSecondName(const std::string& path, const FileId
     return ::unlink(path.c_str()) == 0 ? FsStatus::Ok : statusFromErrno(errno);
 }
 
+namespace {
+
+class OpenFile {
+public:
+    explicit OpenFile(const std::string& path)
+        : fd_(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)) {}
+    ~OpenFile() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+bool sameBytes(int a, int b) {
+    char left[65536];
+    char right[sizeof left];
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(a, left, sizeof left, at);
+        if (got < 0 || ::pread(b, right, sizeof right, at) != got)
+            return false;
+        if (got == 0)
+            return true;
+        if (std::memcmp(left, right, static_cast<std::size_t>(got)) != 0)
+            return false;
+        at += got;
+    }
+}
+
+} // namespace
+
+FsStatus PosixFileSystem::removeDuplicateName(const std::string& path,
+                                              const std::string& original) {
+    if (hasNul(path) || hasNul(original) || path == original)
+        return FsStatus::Refused;
+    const OpenFile copy(path);
+    const OpenFile file(original);
+    if (copy.fd() < 0 || file.fd() < 0)
+        return FsStatus::Refused;
+    struct stat a {};
+    struct stat b {};
+    if (::fstat(copy.fd(), &a) != 0 || ::fstat(file.fd(), &b) != 0 || !S_ISREG(a.st_mode) ||
+        a.st_mode != b.st_mode || a.st_uid != b.st_uid || a.st_size != b.st_size ||
+        a.st_mtim.tv_sec != b.st_mtim.tv_sec || a.st_mtim.tv_nsec != b.st_mtim.tv_nsec)
+        return FsStatus::Refused;
+    // Two names of one file show the same link count, more than one where
+    // links are counted and one where they are not (sshfs).
+    if (a.st_nlink != b.st_nlink || !sameBytes(copy.fd(), file.fd()))
+        return FsStatus::Refused;
+    return ::unlink(path.c_str()) == 0 ? FsStatus::Ok : statusFromErrno(errno);
+}
+
 // identify keeps no state, so any thread may call it; it only pays where the
 // process may run on two processors at once.
 bool PosixFileSystem::identifiesAlongside() const {

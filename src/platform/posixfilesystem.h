@@ -39,6 +39,7 @@ public:
     ResolvedDirectory resolveDirectory(const std::string& directory) override;
     std::optional<FileIdentity> identify(const std::string& path) override;
     FsStatus removeSecondName(const std::string& path, const FileIdentity& expected) override;
+    FsStatus removeDuplicateName(const std::string& path, const std::string& original) override;
     bool identifiesAlongside() const override;
     std::optional<DirectoryInodes> listInodes(const std::string& directory) override;
 

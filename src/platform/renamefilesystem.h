@@ -174,6 +174,17 @@ public:
         (void)expected;
         return FsStatus::Refused;
     }
+    // Where the file system makes inode numbers up (sshfs numbers each name
+    // anew), two names of one file cannot be told apart from two files.
+    // Removes path only where nothing can be lost by it: a regular file with
+    // the same mode, owner, size and modification time as original, and,
+    // read through, the very same bytes, and the same link count. Anything
+    // else is refused.
+    virtual FsStatus removeDuplicateName(const std::string& path, const std::string& original) {
+        (void)path;
+        (void)original;
+        return FsStatus::Refused;
+    }
     // Whether identify may be called from a second thread while the run
     // renames on its own, with a second processor to run it on. Where this
     // is false the run looks at its files itself, between its renames.

@@ -152,15 +152,18 @@ void JournalFile::prepareBatch(const std::vector<Rename>& renames) {
     // written.
     if (!renames.empty())
         nextPrepared_ = preparedEnd_ + 1;
+    prepared_ = &renames;
 }
 
 void JournalFile::discardPrepared() {
+    prepared_ = nullptr;
     renames_.forgetLastRenames();
     renames_.text().clear();
     nextPrepared_ = preparedFrom_;
 }
 
 bool JournalFile::beginPrepared() {
+    prepared_ = nullptr;
     if (!writeAll(renames_.text()) || !syncData())
         return false;
     nextWritten_ = preparedEnd_;
@@ -174,9 +177,31 @@ bool JournalFile::endBatch(const std::vector<bool>& renamed) {
         signs += done ? '+' : '-';
     text_.text().clear();
     text_.startAt(nextWritten_);
-    text_.outcome(signs);
+    text_.outcome(signs, instead_);
+    instead_.clear();
     nextWritten_ = text_.nextLine();
     return writeAll(text_.text());
+}
+
+void JournalFile::renamedInstead(const JournalOtherFile& file) {
+    instead_.push_back(file);
+}
+
+// Its line goes before the batch's outcome, and so before a batch prepared
+// already: that one is numbered anew, a line further on.
+bool JournalFile::meetsInstead(const JournalOtherFile& file) {
+    text_.text().clear();
+    text_.startAt(nextWritten_);
+    text_.meets(file);
+    nextWritten_ = text_.nextLine();
+    ++nextPrepared_;
+    if (prepared_) {
+        const std::vector<Rename>& renames = *prepared_;
+        discardPrepared();
+        nextPrepared_ = preparedFrom_ + 1;
+        prepareBatch(renames);
+    }
+    return writeAll(text_.text()) && syncData();
 }
 
 bool JournalFile::finish() {

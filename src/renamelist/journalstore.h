@@ -41,6 +41,8 @@ public:
     bool beginBatch(const std::vector<Rename>& renames) override;
     bool endBatch(const std::vector<bool>& renamed) override;
     bool finish() override;
+    void renamedInstead(const JournalOtherFile& file) override;
+    bool meetsInstead(const JournalOtherFile& file) override;
     void prepareBatch(const std::vector<Rename>& renames) override;
     bool beginPrepared() override;
     void discardPrepared() override;
@@ -60,6 +62,9 @@ private:
     // The rename records, apart from text_: they are prepared on the run's
     // helper thread while text_ writes the outcome of the batch before.
     JournalText renames_;
+    // What the batch being renamed met in place of its journaled files;
+    // written with its outcome.
+    std::vector<JournalOtherFile> instead_;
     // Every record's CRC starts from its line number, so each side knows
     // where its lines go: the prepared batch after the outcome of the one
     // before it, the outcome after the batch's renames.
@@ -67,6 +72,9 @@ private:
     std::size_t preparedFrom_ = 2;
     std::size_t preparedEnd_ = 2;
     std::size_t nextWritten_ = 2;
+    // The batch prepared and not written yet, to number again when a line
+    // goes in before it.
+    const std::vector<Rename>* prepared_ = nullptr;
 };
 
 // Held while a run or an undo works on the history; released when destroyed,

@@ -135,6 +135,8 @@ public:
             return rename(fields);
         if (tag == "done")
             return done(fields);
+        if (tag == "meets" && contents_.version >= 4)
+            return meets(fields);
         if (tag == "finished" && fields.size() == 1)
             return contents_.finished = pending_ == contents_.entries.size();
         if (tag == "closed" && fields.size() == 1)
@@ -213,7 +215,11 @@ private:
     }
 
     bool done(const std::vector<std::string_view>& fields) {
-        if (fields.size() != 2 || fields[1].size() != contents_.entries.size() - pending_)
+        const bool instead = fields.size() == 3 && contents_.version >= 4;
+        if ((fields.size() != 2 && !instead) ||
+            fields[1].size() != contents_.entries.size() - pending_)
+            return false;
+        if (instead && !renamedInstead(fields[2], fields[1]))
             return false;
         for (char sign : fields[1]) {
             if (sign != '+' && sign != '-' && sign != '?')
@@ -222,6 +228,65 @@ private:
                                                     : sign == '-' ? JournalOutcome::NotRenamed
                                                                   : JournalOutcome::Unknown;
         }
+        return true;
+    }
+
+    // "k,device,inode,links,stamp" for each rename of the batch that met
+    // another file than the one journaled; only a rename done can have.
+    bool renamedInstead(std::string_view list, std::string_view signs) {
+        if (list.empty())
+            return false;
+        for (std::size_t from = 0; from <= list.size();) {
+            const std::size_t space = std::min(list.find(' ', from), list.size());
+            if (!renamedInsteadItem(list.substr(from, space - from), signs))
+                return false;
+            from = space + 1;
+        }
+        return true;
+    }
+
+    bool renamedInsteadItem(std::string_view item, std::string_view signs) {
+        std::vector<std::string_view> parts;
+        for (std::size_t from = 0; from <= item.size();) {
+            const std::size_t comma = std::min(item.find(',', from), item.size());
+            parts.push_back(item.substr(from, comma - from));
+            from = comma + 1;
+        }
+        if (parts.size() != 5)
+            return false;
+        const auto index = readNumber<std::size_t>(parts[0]);
+        const auto device = readNumber<std::uint64_t>(parts[1]);
+        const auto inode = readNumber<std::uint64_t>(parts[2]);
+        const auto links = readNumber<std::uint64_t>(parts[3]);
+        const auto stamp = readStamp(parts[4]);
+        if (!index || !device || !inode || !links || !stamp || *index >= signs.size() ||
+            signs[*index] != '+' || (*device == 0 && *inode == 0))
+            return false;
+        JournalEntry& entry = contents_.entries[pending_ + *index];
+        entry.device = *device;
+        entry.inode = *inode;
+        entry.links = *links;
+        entry.stamp = *stamp;
+        entry.replacedBeforeRename = true;
+        return true;
+    }
+
+    bool meets(const std::vector<std::string_view>& fields) {
+        if (fields.size() != 6)
+            return false;
+        const auto index = readNumber<std::size_t>(fields[1]);
+        const auto device = readNumber<std::uint64_t>(fields[2]);
+        const auto inode = readNumber<std::uint64_t>(fields[3]);
+        const auto links = readNumber<std::uint64_t>(fields[4]);
+        const auto stamp = readStamp(fields[5]);
+        if (!index || !device || !inode || !links || !stamp ||
+            *index >= contents_.entries.size() - pending_)
+            return false;
+        JournalEntry& entry = contents_.entries[pending_ + *index];
+        entry.device = *device;
+        entry.inode = *inode;
+        entry.links = *links;
+        entry.stamp = *stamp;
         return true;
     }
 
@@ -504,8 +569,29 @@ void JournalText::forgetLastRenames() {
         lastId_ = 0;
 }
 
-void JournalText::outcome(std::string_view signs) {
-    record({"done", signs});
+void JournalText::outcome(std::string_view signs, const std::vector<JournalOtherFile>& instead) {
+    if (instead.empty()) {
+        record({"done", signs});
+        return;
+    }
+    std::string list;
+    for (const JournalOtherFile& file : instead) {
+        if (!list.empty())
+            list += ' ';
+        list.append(std::to_string(file.index)).append(1, ',');
+        list.append(std::to_string(file.device)).append(1, ',');
+        list.append(std::to_string(file.inode)).append(1, ',');
+        list.append(std::to_string(file.links)).append(1, ',');
+        if (file.stamp)
+            appendHex32(list, file.stamp);
+    }
+    record({"done", signs, list});
+}
+
+void JournalText::meets(const JournalOtherFile& file) {
+    record({"meets", std::to_string(file.index), std::to_string(file.device),
+            std::to_string(file.inode), std::to_string(file.links),
+            file.stamp ? hex32(file.stamp) : std::string()});
 }
 
 void JournalText::mark(std::string_view word) {
@@ -524,6 +610,7 @@ std::string formatJournal(const JournalContents& contents) {
     JournalText text;
     text.header(contents.startedAt, contents.journalId);
     std::vector<JournalRename> renames;
+    std::vector<JournalOtherFile> instead;
     std::string signs;
     // Each entry tells only whether its folder keeps its numbers.
     const JournalFolder kept{0, 0, true, {}};
@@ -534,13 +621,16 @@ std::string formatJournal(const JournalContents& contents) {
         renames.push_back({directory, std::string_view(entry.oldPath).substr(slash),
                            std::string_view(entry.newPath).substr(slash), entry.device, entry.inode,
                            entry.links, entry.stamp, entry.numbersKept ? &kept : &lost});
+        if (entry.replacedBeforeRename && entry.outcome == JournalOutcome::Renamed)
+            instead.push_back(
+                {renames.size() - 1, entry.device, entry.inode, entry.links, entry.stamp});
         signs += entry.outcome == JournalOutcome::Renamed      ? '+'
                  : entry.outcome == JournalOutcome::NotRenamed ? '-'
                                                                : '?';
     }
     text.renames(renames);
     if (!renames.empty())
-        text.outcome(signs);
+        text.outcome(signs, instead);
     if (contents.finished)
         text.mark("finished");
     if (contents.interrupted)

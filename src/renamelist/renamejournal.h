@@ -37,7 +37,18 @@ namespace quorbel {
 //                                        the inode's generation); where lost,
 //                                        what the file carries along (size,
 //                                        modification and birth time)
-//   done<TAB>+-+                         after its batch: "+" renamed, "-" not
+//   meets<TAB>k<TAB>device<TAB>inode<TAB>links<TAB>stamp
+//                                        before rename k of the batch (from 0)
+//                                        is tried: it meets another file than
+//                                        the one its record foresaw (a row
+//                                        above failed), this one (0 0: none)
+//   done<TAB>+-+[<TAB>k,device,inode,links,stamp ...]
+//                                        after its batch: "+" renamed, "-" not;
+//                                        then, space-separated, each rename k of
+//                                        the batch (from 0) that met another
+//                                        file than the one journaled (it was
+//                                        replaced between the record and the
+//                                        rename), with what was renamed
 //   finished                             the run came to its end
 //   closed                               asked about at start and kept as it is
 //   interrupted                          a run cut short before its first rename,
@@ -69,6 +80,9 @@ struct JournalEntry {
     std::uint32_t stamp = 0;
     // Whether device and inode name the file for good (see the dir record).
     bool numbersKept = true;
+    // The identity is that of a file that took the journaled one's place
+    // between the record and the rename: the run renamed it instead.
+    bool replacedBeforeRename = false;
     bool identified() const { return device != 0 || inode != 0; }
     bool operator==(const JournalEntry&) const = default;
 };
@@ -161,6 +175,16 @@ struct JournalRename {
     const JournalFolder* folder = nullptr; // nullptr: known by its path alone
 };
 
+// A rename of a batch that meets another file than the one journaled for it,
+// and that file's identity (both 0: none).
+struct JournalOtherFile {
+    std::size_t index = 0; // in the batch
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t links = 0;
+    std::uint32_t stamp = 0;
+};
+
 // Builds journal text record by record, writing each directory the first time
 // a rename in it comes, so a million renames in one folder name it once.
 // Each record is numbered by the line it will stand on: the header is line 1,
@@ -173,8 +197,11 @@ public:
     void belongTo(std::uint64_t journalId) { journalId_ = journalId; }
     // A dir record for each folder not seen yet, then one rename record each.
     void renames(const std::vector<JournalRename>& renames);
-    void outcome(std::string_view signs); // "+", "-" or "?" per rename of the batch
+    // "+", "-" or "?" per rename of the batch, and the renames that met
+    // another file than the one journaled.
+    void outcome(std::string_view signs, const std::vector<JournalOtherFile>& instead = {});
     void mark(std::string_view word);     // "finished", "closed" or "interrupted"
+    void meets(const JournalOtherFile& file);
     void undone(int count);
     void partlyUndone(int count, int left);
 
@@ -213,6 +240,13 @@ public:
     virtual bool beginBatch(const std::vector<Rename>& renames) = 0;
     virtual bool endBatch(const std::vector<bool>& renamed) = 0;
     virtual bool finish() = 0;
+    // Rename index of the batch now being renamed met another file than the
+    // one journaled, and renamed it: endBatch records what was renamed.
+    virtual void renamedInstead(const JournalOtherFile&) {}
+    // Rename index of the batch now being renamed is about to meet another
+    // file than its record foresaw: recorded, durably, before it is tried.
+    // Never while a batch is being prepared on another thread.
+    virtual bool meetsInstead(const JournalOtherFile&) { return true; }
 
     // The same as beginBatch in two steps: prepareBatch may run on another
     // thread while the batch before is still being renamed (it writes

@@ -223,12 +223,6 @@ void RenameRun::placeRow(int row, RowPlan& plan) {
 void RenameRun::planBatch(Batch& batch, int first) {
     batch.first = first;
     batch.last = std::min(first + batchRows_, list_.RowCount());
-    // The rows after a stop were journaled once already: the batch that
-    // journals them again ends where that one ended, and after a second
-    // stop there they go one by one, so no row is journaled more than three
-    // times however the files change under the run.
-    if (first < retryEnd_)
-        batch.last = std::min(batch.last, oneByOne_ ? first + 1 : retryEnd_);
     const auto rows = static_cast<std::size_t>(batch.last - first);
     if (batch.plans.size() < rows)
         batch.plans.resize(rows);
@@ -265,13 +259,11 @@ void RenameRun::runInTurn(RenameRunSummary& summary, const Progress& progress) {
         }
         const Clock::time_point begun = Clock::now();
         first = renameRows(batch, summary, progress);
-        if (first < batch.last)
-            stoppedEarly(batch, first);
         if (journaled)
             fitBatchToSync(begun - started, Clock::now() - begun);
         // After a failed write nothing more is written: a later record glued to a
         // cut one would make the whole journal fail its check.
-        if (journaled && !journal_->endBatch(renamed_)) {
+        if (first < batch.last || (journaled && !journal_->endBatch(renamed_))) {
             if (first < list_.RowCount())
                 summary.stoppedAtRow = first;
             return;
@@ -309,10 +301,12 @@ void RenameRun::runAlongside(RenameRunSummary& summary, const Progress& progress
             planBatch(*next, current->last);
             helper.post([this, next, current] { prepareAfter(*next, *current); });
         }
+        helper_ = more ? &helper : nullptr;
         const int stop = renameRows(*current, summary, progress);
+        helper_ = nullptr;
         if (journaled)
             fitBatchToSync(begun - started, Clock::now() - begun);
-        const bool ended = !journaled || journal_->endBatch(renamed_);
+        const bool ended = stop == current->last && (!journaled || journal_->endBatch(renamed_));
         if (more)
             helper.wait();
         if (!ended) {
@@ -320,15 +314,7 @@ void RenameRun::runAlongside(RenameRunSummary& summary, const Progress& progress
                 summary.stoppedAtRow = stop;
             return;
         }
-        if (stop < current->last) {
-            // The batch stopped early: the next one starts at its stop, and
-            // what was looked at for the rows below is looked at again.
-            if (more && !next->deferred)
-                journal_->discardPrepared();
-            stoppedEarly(*current, stop);
-            planBatch(*next, stop);
-            prepare(*next);
-        } else if (!more) {
+        if (!more) {
             break;
         } else if (next->deferred) {
             prepare(*next);
@@ -344,17 +330,6 @@ void RenameRun::runAlongside(RenameRunSummary& summary, const Progress& progress
 void RenameRun::fitBatchToSync(Clock::duration begin, Clock::duration renames) {
     if (growBatches_ && batchRows_ < maxBatchRows && begin * 20 > renames)
         batchRows_ *= 2;
-}
-
-// Between two batches only: a batch is journaled whole or not at all, so the
-// journal of a stopped run is as whole as that of a finished one.
-void RenameRun::stoppedEarly(const Batch& batch, int stop) {
-    if (stop < retryEnd_) {
-        oneByOne_ = true;
-        return;
-    }
-    retryEnd_ = batch.last;
-    oneByOne_ = false;
 }
 
 bool RenameRun::stopAt(int row, RenameRunSummary& summary) const {
@@ -403,8 +378,9 @@ void RenameRun::prepare(Batch& batch) {
 // old name a row above it in the batch renames from or to meets, at its turn,
 // whatever that row left there: nothing, or the file it moved in. That file
 // is journaled for it instead, and the row checks at its turn that it is the
-// one; where a row above failed and left something else, the batch stops
-// there and the next begins with that row, looking at its file anew.
+// one; where a row above failed and left something else, the journal learns
+// what the row meets, durably, before its rename (see meetAnother). Each row
+// is journaled once, however many rows of a list clash.
 void RenameRun::foreseeBatch(Batch& batch) {
     batch.checks.clear();
     batch.names.clear();
@@ -515,7 +491,9 @@ void RenameRun::identifyBatch(Batch& batch, bool byPath) {
     }
 }
 
-int RenameRun::renameRows(const Batch& batch, RenameRunSummary& summary, const Progress& progress) {
+// Returns the batch's last row, or the row before which the journal could
+// not learn what that row meets: the run stops there.
+int RenameRun::renameRows(Batch& batch, RenameRunSummary& summary, const Progress& progress) {
     renamed_.clear();
     std::size_t check = 0;
     const auto rows = static_cast<std::size_t>(batch.last - batch.first);
@@ -525,13 +503,12 @@ int RenameRun::renameRows(const Batch& batch, RenameRunSummary& summary, const P
         const bool tried = !plan.outcome;
         if (tried && check < batch.checks.size() && batch.checks[check] == renamed_.size()) {
             ++check;
-            if (!isJournaledFile(row, plan, batch.renames[renamed_.size()])) {
-                // Journaled but not tried: the next batch journals them anew.
-                renamed_.resize(batch.renames.size(), false);
+            if (!meetAnother(row, plan, batch.renames[renamed_.size()], renamed_.size()))
                 return row;
-            }
         }
         const RowOutcome outcome = finishRow(row, plan, summary);
+        if (tried && outcome == RowOutcome::Renamed && !batch.renames.empty())
+            learnRenamed(row, plan, batch.renames[renamed_.size()], renamed_.size());
         if (tried)
             renamed_.push_back(outcome == RowOutcome::Renamed);
         if (RowDone)
@@ -542,17 +519,64 @@ int RenameRun::renameRows(const Batch& batch, RenameRunSummary& summary, const P
     return batch.last;
 }
 
-bool RenameRun::isJournaledFile(int row, const RowPlan& plan, const JournalRename& rename) {
+// A row above in the batch that failed leaves another file (or none) where
+// this row was foreseen to meet the file it moved. The journal learns what is
+// there now, and makes it durable before the rename, as every record; the
+// record journaled for the row stays, so no row is journaled twice. false:
+// the journal could not be written, and the row is not tried.
+bool RenameRun::meetAnother(int row, const RowPlan& plan, JournalRename& rename,
+                            std::size_t index) {
     const std::optional<FileIdentity> file =
         session_->identify(directories_.of(row).path, plan.oldName());
+    if (isJournaledFile(row, file, rename))
+        return true;
+    // The helper writes the next batch's records after this batch's; it is
+    // done with them before a line goes in between.
+    if (helper_)
+        helper_->wait();
+    JournalOtherFile met{index, 0, 0, 0, 0};
+    if (file) {
+        const bool kept = directories_.folderOf(row).numbersKept;
+        met = {index, file->device, file->inode, file->links,
+               kept ? file->generation : file->content};
+    }
+    if (!journal_->meetsInstead(met))
+        return false;
+    rename.device = met.device;
+    rename.inode = met.inode;
+    rename.links = met.links;
+    rename.stamp = met.stamp;
+    return true;
+}
+
+bool RenameRun::isJournaledFile(int row, const std::optional<FileIdentity>& file,
+                                const JournalRename& rename) const {
+    if (rename.device == 0 && rename.inode == 0)
+        return !file;
+    // Where the file system makes its numbers up, a file keeps only what it
+    // carries along, as the undo compares it.
     const bool kept = directories_.folderOf(row).numbersKept;
-    const auto is = [&file, kept](std::uint64_t device, std::uint64_t inode, std::uint32_t stamp) {
-        if (device == 0 && inode == 0)
-            return !file;
-        return file && file->device == device && file->inode == inode &&
-               (stamp == 0 || stamp == (kept ? file->generation : file->content));
-    };
-    return is(rename.device, rename.inode, rename.stamp);
+    if (!kept && rename.stamp != 0)
+        return file && file->content == rename.stamp;
+    return file && file->device == rename.device && file->inode == rename.inode &&
+           (rename.stamp == 0 || rename.stamp == (kept ? file->generation : file->content));
+}
+
+// A file can be replaced between its record and its rename (an editor saves
+// by writing a new file and renaming it over the old). The rename then moved
+// the new one: the journal learns its identity, so undo puts back exactly the
+// file that was moved, and not the one that no longer stands anywhere. The
+// look follows the rename at once, through the same folder handle, so the
+// file found is the one the rename left there.
+void RenameRun::learnRenamed(int row, const RowPlan& plan, const JournalRename& rename,
+                             std::size_t index) {
+    const std::optional<FileIdentity> file =
+        session_->identify(directories_.of(row).path, plan.newName());
+    if (!file || isJournaledFile(row, file, rename))
+        return;
+    const bool kept = directories_.folderOf(row).numbersKept;
+    journal_->renamedInstead(
+        {index, file->device, file->inode, file->links, kept ? file->generation : file->content});
 }
 
 void RenameRun::identify(int row, std::string_view name, JournalRename& rename) {

@@ -17,6 +17,7 @@
 
 namespace quorbel {
 
+class HelperThread;
 class RenameList;
 
 // The words column 6 shows for a row. Inside the core a word is the address of
@@ -196,7 +197,6 @@ private:
     };
 
     bool stopAt(int row, RenameRunSummary& summary) const;
-    void stoppedEarly(const Batch& batch, int stop);
     void runInTurn(RenameRunSummary& summary, const Progress& progress);
     void runAlongside(RenameRunSummary& summary, const Progress& progress);
     void planBatch(Batch& batch, int first);
@@ -205,10 +205,11 @@ private:
     void prepareAfter(Batch& batch, const Batch& before);
     void prepare(Batch& batch);
     bool sharesNames(const Batch& batch, const Batch& before) const;
-    // Returns the row the batch stopped before: its last, or the first row
-    // whose file is not the one journaled for it.
-    int renameRows(const Batch& batch, RenameRunSummary& summary, const Progress& progress);
-    bool isJournaledFile(int row, const RowPlan& plan, const JournalRename& rename);
+    int renameRows(Batch& batch, RenameRunSummary& summary, const Progress& progress);
+    bool meetAnother(int row, const RowPlan& plan, JournalRename& rename, std::size_t index);
+    bool isJournaledFile(int row, const std::optional<FileIdentity>& file,
+                         const JournalRename& rename) const;
+    void learnRenamed(int row, const RowPlan& plan, const JournalRename& rename, std::size_t index);
     using Clock = std::chrono::steady_clock;
     void fitBatchToSync(Clock::duration begin, Clock::duration renames);
     void placeRow(int row, RowPlan& plan);
@@ -230,10 +231,8 @@ private:
     // folder (by device and inode, so a bind mount is one folder).
     std::vector<std::size_t> inodeOwner_;
     std::vector<bool> renamed_;
-    // After a batch stopped early: where it ended, and whether a batch
-    // stopped again before that row (see planBatch).
-    int retryEnd_ = 0;
-    bool oneByOne_ = false;
+    // While a batch is renamed alongside: the helper looking at the next.
+    HelperThread* helper_ = nullptr;
 };
 
 } // namespace quorbel

@@ -24,7 +24,7 @@ public:
             rows_[list_->oldPath(row)] = row; // the topmost row wins
     }
 
-    void undone(const JournalEntry& entry) {
+    void undone(const JournalEntry& entry, const CoreText& word) {
         const int row = find(entry.newPath);
         if (row == 0)
             return;
@@ -36,7 +36,7 @@ public:
             list_->setCell(
                 RenameList::OldName, row,
                 path.substr(directory.size(), path.size() - directory.size() - extension.size()));
-        list_->setCell(RenameList::Result, row, resultword::undone.text());
+        list_->setCell(RenameList::Result, row, word.text());
     }
 
     void blocked(const JournalEntry& entry, std::string_view word) {
@@ -63,6 +63,9 @@ public:
 
     FsStatus removeSecondName(const std::string& path, const FileIdentity& file) {
         return fs_.removeSecondName(path, file);
+    }
+    FsStatus removeDuplicateName(const std::string& path, const std::string& original) {
+        return fs_.removeDuplicateName(path, original);
     }
 
     std::optional<FileIdentity> identify(const std::string& path) {
@@ -295,7 +298,14 @@ UndoSummary undoRenames(const std::vector<JournalEntry>& entries, RenameFileSyst
         if (blocked.count(entry->oldPath) || blocked.count(entry->newPath)) {
             word = &resultword::waitsForAnother;
         } else if (way == WayBack::SecondName) {
-            const FsStatus status = paths.removeSecondName(entry->newPath, identityOf(*entry));
+            FsStatus status = paths.removeSecondName(entry->newPath, identityOf(*entry));
+            // Where numbers are made up, the two names of one file show two
+            // numbers; a rename whose outcome the run never wrote may have
+            // been stopped between its link and its unlink, and its second
+            // name goes where nothing can be lost by it.
+            if (status == FsStatus::Refused && !entry->numbersKept &&
+                entry->outcome == JournalOutcome::Unknown)
+                status = paths.removeDuplicateName(entry->newPath, entry->oldPath);
             if (status == FsStatus::Ok) {
                 ++summary.linksRemoved;
                 continue;
@@ -307,9 +317,11 @@ UndoSummary undoRenames(const std::vector<JournalEntry>& entries, RenameFileSyst
                              entry->oldPath);
             if (status == FsStatus::Ok) {
                 ++summary.undone;
-                rows.undone(*entry);
+                const CoreText& done = entry->replacedBeforeRename ? resultword::undoneReplacement
+                                                                   : resultword::undone;
+                rows.undone(*entry, done);
                 if (hooks.rowDone)
-                    hooks.rowDone(number, *entry, resultword::undone);
+                    hooks.rowDone(number, *entry, done);
                 continue;
             }
             word = resultWordFor(status);

@@ -18,6 +18,10 @@ class RenameList;
 
 namespace resultword {
 inline constexpr CoreText undone{"已撤销", "Undone"};
+// Undone, but the file put back is one that took the journaled file's place
+// between the run's record and its rename: the one the run renamed.
+inline constexpr CoreText undoneReplacement{"已撤销(换名前替换进来的文件)",
+                                            "Undone: the file put in its place before the rename"};
 // The file at the new name is not the one the run renamed.
 inline constexpr CoreText notRenamedFile{"失败,不是换名的文件", "Failed: not the renamed file"};
 // The file at the new name has the renamed file's device and inode, but it is

@@ -553,7 +553,7 @@ TEST(Cli, HelpListsEveryResultWordAndExitStatus) {
     for (const char* word :
          {"成功", "保持不变", "失败,文件重复", "失败,文件不存在", "失败,没有权限", "失败,只读",
           "失败,名称无效", "失败,磁盘已满", "失败,同一文件的硬链接", "失败,无法改名", "已撤销",
-          "失败,不是换名的文件", "失败,等待另一个文件撤销"})
+          "失败,不是换名的文件", "失败,等待另一个文件撤销", "已撤销(换名前替换进来的文件)"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
     EXPECT_NE(help.find("\\xHH"), std::string::npos);
     EXPECT_NE(help.find("--history"), std::string::npos);

@@ -267,6 +267,44 @@ TEST(JournalRead, VersionTwoJournalsStillRead) {
     EXPECT_TRUE(parseJournal(text + *undone).contents.undone);
 }
 
+// A rename that met another file than the one journaled (replaced between
+// the record and the rename) is told in its batch's outcome line with the
+// identity of the file it did rename; only a rename done can be, once.
+TEST(JournalRead, RenameThatMetAnotherFileTakesItsIdentity) {
+    const auto journal = [](std::string_view signs, std::string_view instead) {
+        JournalText text;
+        text.header(1700000000, 0x1234);
+        const JournalFolder folder{2049, 2, true, "ext4"};
+        text.renames({{"/d/", "a.t", "b.t", 2049, 12, 1, 0x11, &folder},
+                      {"/d/", "c.t", "d.t", 2049, 13, 1, 0x22, &folder}});
+        std::string& all = text.text();
+        appendJournalRecord(all, {"done", signs, instead},
+                            journalLineSeed(4, 0x1234, text.nextLine()));
+        return all;
+    };
+    const JournalRead read = parseJournal(journal("++", "1,2049,99,1,0000abcd"));
+    ASSERT_EQ(read.status, JournalReadStatus::Ok) << read.problem;
+    ASSERT_EQ(read.contents.entries.size(), 2u);
+    EXPECT_FALSE(read.contents.entries[0].replacedBeforeRename);
+    EXPECT_EQ(read.contents.entries[0].inode, 12u);
+    const JournalEntry& met = read.contents.entries[1];
+    EXPECT_TRUE(met.replacedBeforeRename);
+    EXPECT_EQ(met.inode, 99u);
+    EXPECT_EQ(met.stamp, 0xabcdu);
+    // Written back as a run writes it, it reads the same.
+    EXPECT_EQ(parseJournal(formatJournal(read.contents)).contents.entries, read.contents.entries);
+    for (const auto& [signs, instead] : std::vector<std::pair<std::string, std::string>>{
+             {"++", ""},                            // an empty list
+             {"++", "2,2049,99,1,0000abcd"},        // no such rename in the batch
+             {"+-", "1,2049,99,1,0000abcd"},        // a rename not done met nothing
+             {"++", "1,0,0,1,"},                    // no file
+             {"++", "1,2049,99,1"},                 // a field short
+             {"++", "1,2049,99,1,abcd"},            // a stamp of another form
+             {"++", "0,2049,99,1,  1,2049,98,1,"}}) // a space too many
+        EXPECT_EQ(parseJournal(journal(signs, instead)).status, JournalReadStatus::Damaged)
+            << signs << " " << instead;
+}
+
 TEST(JournalLocation, FollowsTheXdgStateDirectory) {
     EXPECT_EQ(journalDirectoryFrom("/s", "/h"), "/s/quorbel");
     EXPECT_EQ(journalDirectoryFrom(nullptr, "/h"), "/h/.local/state/quorbel");

@@ -221,6 +221,10 @@ public:
     bool finish() override {
         return write([&] { return journal_.finish(); });
     }
+    bool meetsInstead(const JournalOtherFile& file) override {
+        return write([&] { return journal_.meetsInstead(file); });
+    }
+    void renamedInstead(const JournalOtherFile& file) override { journal_.renamedInstead(file); }
     long writes() const { return writes_; }
 
 private:
@@ -504,8 +508,8 @@ TEST(RunFaults, OneListingForAFolderOfManyRowsIsKeptTrue) {
         DyingFileSystem counting(-1);
         whole.run(counting, -1, WriteFault::None);
         calls = counting.calls();
-        // One look and one rename a file, nothing more.
-        EXPECT_LT(calls, 2 * padding + 60) << calls;
+        // A look before, the rename and a look after it a file, nothing more.
+        EXPECT_LT(calls, 3 * padding + 60) << calls;
         expectEachRenameNamesTheFileItMoved(
             whole.store.read(whole.store.runs().front().path).contents,
             inodesByPath(whole.files.prefix(), whole.before));
@@ -715,6 +719,11 @@ TEST(RunFaults, RowsMeetingTheirOwnBatchAreJournaledWithTheFileTheyMove) {
                                                        "成功", "失败,文件重复", "成功", "成功"}));
             expectEachRenameNamesTheFileItMoved(s.store.read(s.store.runs().front().path).contents,
                                                 inodesByPath(s.files.prefix(), s.before));
+            // The row below the one that failed meets another file than
+            // foreseen: the journal says so in a record of its own.
+            std::ifstream in(s.store.runs().front().path, std::ios::binary);
+            const std::string text(std::istreambuf_iterator<char>(in), {});
+            EXPECT_NE(text.find("\nmeets\t"), std::string::npos);
             s.expectUndoneCompletely("whole run, batches of " + std::to_string(batchRows));
         }
     }
@@ -744,6 +753,24 @@ TEST(RunFaults, RowsMeetingTheirOwnBatchAreUndoneAfterADeathAnywhere) {
                 s.run(dying, -1, WriteFault::None);
                 s.expectUndoneCompletely("through handles, died before rename " +
                                          std::to_string(k));
+            }
+            // Every journal write, the records of what a row meets instead
+            // among them, dying before it, cut in part, or failing.
+            long writes = 0;
+            {
+                Scenario whole = inBatchScenario(batchRows);
+                DyingFileSystem counting(-1, alongside);
+                whole.run(counting, -1, WriteFault::None, &writes);
+            }
+            for (const WriteFault fault :
+                 {WriteFault::DieBefore, WriteFault::DieHalfway, WriteFault::FailHalfway}) {
+                for (long k = 0; k < writes; ++k) {
+                    Scenario s = inBatchScenario(batchRows);
+                    DyingFileSystem whole(-1, alongside);
+                    s.run(whole, k, fault);
+                    s.expectUndoneCompletely("fault " + std::to_string(static_cast<int>(fault)) +
+                                             " at journal write " + std::to_string(k));
+                }
             }
         }
     }

@@ -180,6 +180,13 @@ public:
         return left_ == 0 || journal_.endBatch(renamed);
     }
     bool finish() override { return left_ == 0 || journal_.finish(); }
+    bool meetsInstead(const JournalOtherFile& file) override {
+        return left_ == 0 || journal_.meetsInstead(file);
+    }
+    void renamedInstead(const JournalOtherFile& file) override {
+        if (left_ != 0)
+            journal_.renamedInstead(file);
+    }
 
 private:
     int left_;

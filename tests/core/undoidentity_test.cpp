@@ -107,8 +107,9 @@ struct History {
 // during the first batch's write and sync, as another program could.
 class MeddlingJournal : public RunJournal {
 public:
-    MeddlingJournal(JournalFile& inner, std::function<void()> meddle)
-        : inner_(inner), meddle_(std::move(meddle)) {}
+    // after: the batches written before the one whose sync is meddled in.
+    MeddlingJournal(JournalFile& inner, std::function<void()> meddle, int after = 0)
+        : inner_(inner), meddle_(std::move(meddle)), after_(after) {}
     bool beginBatch(const std::vector<Rename>& renames) override {
         prepareBatch(renames);
         return beginPrepared();
@@ -116,17 +117,20 @@ public:
     void prepareBatch(const std::vector<Rename>& renames) override { inner_.prepareBatch(renames); }
     bool beginPrepared() override {
         const bool written = inner_.beginPrepared();
-        if (meddle_)
+        if (meddle_ && after_-- == 0)
             std::exchange(meddle_, nullptr)();
         return written;
     }
     void discardPrepared() override { inner_.discardPrepared(); }
     bool endBatch(const std::vector<bool>& renamed) override { return inner_.endBatch(renamed); }
     bool finish() override { return inner_.finish(); }
+    void renamedInstead(const JournalOtherFile& file) override { inner_.renamedInstead(file); }
+    bool meetsInstead(const JournalOtherFile& file) override { return inner_.meetsInstead(file); }
 
 private:
     JournalFile& inner_;
     std::function<void()> meddle_;
+    int after_;
 };
 
 // Makes a new file at path that gets the inode number the removed one had,
@@ -196,12 +200,15 @@ TEST(UndoIdentity, AnotherFileAtTheNewNameStaysWithItsReason) {
     }
 }
 
-// The folder the list names is moved away during the first batch's sync,
-// and another with the same file names put in its place: the run never
-// renames the other folder's files, and whatever it did rename is undone.
+// The folder the list names is moved away during the first batch's sync (or
+// a later one's, while the helper looks at the next batch by path), and
+// another with the same file names put in its place: the run never renames
+// the other folder's files, and nothing of the user's own is lost.
 TEST(UndoIdentity, FolderSwappedDuringTheFirstSyncIsNeverRenamedIn) {
-    for (const bool alongside : {false, true}) {
-        SCOPED_TRACE(alongside ? "alongside" : "in turn");
+    for (const auto& [alongside, after] :
+         std::vector<std::pair<bool, int>>{{false, 0}, {true, 0}, {true, 2}}) {
+        SCOPED_TRACE(std::string(alongside ? "alongside" : "in turn") + ", after " +
+                     std::to_string(after) + " batches");
         TempDir top;
         History history;
         const fs::path listed = top.path() / "photos";
@@ -229,11 +236,14 @@ TEST(UndoIdentity, FolderSwappedDuringTheFirstSyncIsNeverRenamedIn) {
         }
         std::unique_ptr<MeddlingJournal> meddling;
         history.run(list, handles, 2, [&](JournalFile& file) -> RunJournal* {
-            meddling = std::make_unique<MeddlingJournal>(file, [&] {
-                fs::rename(listed, moved);
-                fs::create_directory(listed);
-                create(listed, other);
-            });
+            meddling = std::make_unique<MeddlingJournal>(
+                file,
+                [&] {
+                    fs::rename(listed, moved);
+                    fs::create_directory(listed);
+                    create(listed, other);
+                },
+                after);
             return meddling.get();
         });
         EXPECT_EQ(filesIn(listed), other);
@@ -245,6 +255,107 @@ TEST(UndoIdentity, FolderSwappedDuringTheFirstSyncIsNeverRenamedIn) {
         EXPECT_EQ(left.size(), original.size());
         for (const auto& [name, content] : left)
             EXPECT_EQ(content.rfind("mine ", 0), 0u) << name;
+    }
+}
+
+// An editor saves a file by writing a new one and renaming it over the old,
+// between the run's record and its rename: the run renames the new file, the
+// journal learns which file that was, and undo puts back exactly that file
+// and says so on its row.
+TEST(UndoIdentity, FileReplacedBetweenItsRecordAndItsRenameIsPutBack) {
+    for (const bool alongside : {false, true}) {
+        SCOPED_TRACE(alongside ? "alongside" : "in turn");
+        TempDir files;
+        History history;
+        Files original;
+        std::vector<Row> rows;
+        for (int i = 0; i < 8; ++i) {
+            const std::string stem = "p" + std::to_string(i);
+            original[stem + ".t"] = "mine " + std::to_string(i);
+            rows.push_back({files.prefix(), stem, "n" + std::to_string(i)});
+        }
+        create(files.path(), original);
+        HandleFileSystem handles;
+        if (alongside && !handles.identifiesAlongside()) {
+            std::cout << "[  SKIPPED ] alongside: one processor only\n";
+            continue;
+        }
+        RenameList list = listOf(rows);
+        std::unique_ptr<MeddlingJournal> meddling;
+        const RenameRunSummary summary =
+            history.run(list, handles, alongside ? 2 : RenameRun::defaultBatchRows,
+                        [&](JournalFile& file) -> RunJournal* {
+                            meddling = std::make_unique<MeddlingJournal>(file, [&] {
+                                create(files.path(), {{"saved", "edited 0"}});
+                                fs::rename(files.path() / "saved", files.path() / "p0.t");
+                            });
+                            return meddling.get();
+                        });
+        EXPECT_EQ(summary.renamed, 8);
+        EXPECT_EQ(filesIn(files.path()).at("n0.t"), "edited 0");
+        const LastRunUndoResult result = undoLastRun(history.store, posixFileSystem(), &list);
+        EXPECT_EQ(result.summary.undone, 8);
+        EXPECT_EQ(result.summary.left, 0);
+        Files expected = original;
+        expected["p0.t"] = "edited 0";
+        EXPECT_EQ(filesIn(files.path()), expected);
+        EXPECT_EQ(list.getCell(RenameList::Result, 1), resultword::undoneReplacement.text());
+        EXPECT_EQ(list.getCell(RenameList::Result, 2), resultword::undone.text());
+    }
+}
+
+// Where the file system makes inode numbers up (sshfs numbers each name of a
+// file anew), a run killed between the link and the unlink of a rename leaves
+// two names undo cannot tell are one file. The second name goes only where
+// nothing can be lost by it: the same bytes, mode, owner, times and link
+// count as the file back at its old name, and a rename whose outcome the run
+// never wrote.
+TEST(UndoIdentity, SecondNameWhereNumbersAreMadeUpGoesOnlyWithTheSameBytes) {
+    struct Case {
+        std::string name;
+        bool hardLink;          // else a copy of other bytes, the same size and times
+        JournalOutcome outcome; // as the journal recorded it
+        bool removed;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"a second link, the run killed before its outcome", true, JournalOutcome::Unknown,
+              true},
+             {"other bytes of the same size and times", false, JournalOutcome::Unknown, false},
+             {"a second link where the run recorded the rename done", true, JournalOutcome::Renamed,
+              false},
+         }) {
+        SCOPED_TRACE(c.name);
+        TempDir files;
+        const fs::path old = files.path() / "a.t";
+        const fs::path second = files.path() / "k.t";
+        create(files.path(), {{"a.t", "photo"}});
+        std::optional<FileIdentity> file = posixFileSystem().identify(old.string());
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            fs::remove(second);
+            if (c.hardLink)
+                fs::create_hard_link(old, second);
+            else {
+                create(files.path(), {{"k.t", "PHOTO"}});
+                fs::last_write_time(second, fs::last_write_time(old));
+            }
+            file = posixFileSystem().identify(old.string());
+            // Birth times to the second: the copy may fall into the next one.
+            if (posixFileSystem().identify(second.string())->content == file->content)
+                break;
+        }
+        JournalEntry entry{old.string(),
+                           second.string(),
+                           c.outcome,
+                           file->device,
+                           file->inode + 1000003,
+                           1,
+                           file->content,
+                           false};
+        const UndoSummary summary = undoRenames({entry}, posixFileSystem());
+        EXPECT_EQ(fs::exists(second), !c.removed);
+        EXPECT_EQ(filesIn(files.path()).at("a.t"), "photo");
+        EXPECT_EQ(summary.linksRemoved, c.removed ? 1 : 0);
+        EXPECT_EQ(summary.left, c.removed ? 0 : 1);
     }
 }
 
@@ -564,18 +675,20 @@ TEST(UndoIdentity, CardTakenOutAndPutBackIsUndone) {
               (Files{{"img1.t", "one"}, {"img2.t", "two two"}, {"b3.t", "not three"}}));
 }
 
-std::size_t renameRecords(const std::string& text) {
+std::size_t records(const std::string& text, const std::string& tag) {
     std::size_t count = 0;
-    for (std::size_t at = 0; (at = text.find("\nrename\t", at)) != std::string::npos; ++at)
+    for (std::size_t at = 0; (at = text.find("\n" + tag + "\t", at)) != std::string::npos; ++at)
         ++count;
     return count;
 }
+std::size_t renameRecords(const std::string& text) {
+    return records(text, "rename");
+}
 
 // A row that fails and a later row that uses its name: the later row meets
-// another file than the one foreseen for it, and its batch stops there.
-// The rows after the stop are journaled again only up to where that batch
-// ended, and after a second stop there one by one: never more than three
-// records a row, where each stop used to journal up to a whole batch anew.
+// another file than the one foreseen for it. The journal learns which in a
+// record of its own, and goes on: each row is journaled once, where each such
+// row used to stop its batch and journal the rest of it anew.
 TEST(JournalGrowth, ClashesKeepTheJournalLinearInTheRows) {
     TempDir files;
     History history;
@@ -594,15 +707,18 @@ TEST(JournalGrowth, ClashesKeepTheJournalLinearInTheRows) {
     const RenameRunSummary summary = history.run(list);
     EXPECT_EQ(summary.renamed, pairs);
     EXPECT_EQ(summary.failed, pairs);
-    EXPECT_LE(renameRecords(history.text(history.newest())), 3 * rows.size());
+    const std::string journal = history.text(history.newest());
+    EXPECT_EQ(renameRecords(journal), rows.size());
+    EXPECT_EQ(records(journal, "meets"), static_cast<std::size_t>(pairs));
     const LastRunUndoResult undo = undoLastRun(history.store, posixFileSystem());
     EXPECT_EQ(undo.summary.undone, pairs);
     EXPECT_EQ(filesIn(files.path()), before);
 }
 
 // Random lists full of chains, swaps through spare names, missing files and
-// names taken: however the batches stop, each row is journaled at most three
-// times, the check equals the run, and no file is lost by the run or undo.
+// names taken: however the rows clash, each row is journaled once and marked
+// at most once more with the file it meets instead, the check equals the
+// run, and no file is lost by the run or undo.
 TEST(JournalGrowth, RecordsPerRowAreBoundedAndEveryListIsUndone) {
     std::mt19937 random(38);
     for (int round = 0; round < 30; ++round) {
@@ -627,7 +743,9 @@ TEST(JournalGrowth, RecordsPerRowAreBoundedAndEveryListIsUndone) {
         EXPECT_EQ(summary.failed, prediction.failed);
         if (summary.renamed == 0)
             continue;
-        EXPECT_LE(renameRecords(history.text(history.newest())), 3 * rows.size());
+        const std::string journal = history.text(history.newest());
+        EXPECT_LE(renameRecords(journal), rows.size());
+        EXPECT_LE(records(journal, "meets"), rows.size());
         // Every file is kept, whatever the undo could not put back (a file
         // renamed several times in one list may wait for the next undo).
         undoLastRun(history.store, posixFileSystem());

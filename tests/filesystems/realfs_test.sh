@@ -275,14 +275,38 @@ case_kill_then_undo() {
     extra=$(ls -A "$d" | grep -vi '^IMG_')
     if [ "$(state_of "$d")" = "$before" ] && [ -z "$extra" ]; then
         pass "a run killed after $moved of $n renames, then undone"
-    elif [ "$kind" = sshfs ] && [ "$(state_of "$d" | grep -i '^IMG_')" = "$before" ] &&
-        [ "$(printf '%s\n' "$extra" | wc -l)" -eq 1 ] && cmp -s "$d/$extra" "$d/IMG_${extra#k}"; then
-        # sshfs numbers a file anew for each of its names, so where the kill
-        # fell between the link and the unlink, undo cannot tell the second
-        # name is the same file and leaves it: every file is back, nothing lost.
-        pass "a run killed after $moved of $n renames, then undone (one second name left between link and unlink)"
     else
         fail "a run killed after $moved of $n renames, then undone: $(head -2 "$work/undo.out")"
+    fi
+}
+
+# A run killed exactly between the link of a rename and its unlink (strace
+# kills the program as it enters its third unlinkat), where renames go by link
+# and unlink: undo puts every file back and leaves no second name. On sshfs
+# the two names show two inode numbers, so undo tells them one file by their
+# bytes alone.
+case_kill_between_link_and_unlink() {
+    case $kind in ntfs | ntfs_nocase | sshfs) ;; *) return ;; esac
+    command -v strace >/dev/null || { skip_case "a kill between link and unlink" "no strace"; return; }
+    local d=$mnt/linked
+    mkdir "$d"
+    local i
+    for i in 1 2 3 4 5; do echo "photo $i" >"$d/IMG_000$i.JPG"; done
+    local before
+    before=$(state_of "$d")
+    # strace dies of the same signal, which the shell would report.
+    (strace -f -o /dev/null -e trace=unlinkat -e inject=unlinkat:signal=KILL:when=3 \
+        "$cli" --quiet --dir "$d" --type '*' --number --prefix k --start 1 >/dev/null 2>&1
+        true) 2>/dev/null
+    local names
+    names=$(ls -A "$d" | wc -l)
+    "$cli" --undo --quiet >"$work/undo.out" 2>&1
+    if [ "$names" = 6 ] && [ "$(state_of "$d")" = "$before" ] && [ -z "$(ls -A "$d" | grep -vi '^IMG_')" ]; then
+        pass "a run killed between a link and its unlink, then undone: no second name left"
+    elif [ "$names" != 6 ]; then
+        fail "a run killed between a link and its unlink: $names names, not 6, before the undo"
+    else
+        fail "a run killed between a link and its unlink, then undone: $(ls -A "$d" | tr '\n' ' ')"
     fi
 }
 
@@ -317,6 +341,7 @@ for kind in ${REALFS_KINDS:-exfat ntfs ntfs_nocase vfat sshfs}; do
     case_case_only
     case_case_clash
     case_kill_then_undo
+    case_kill_between_link_and_unlink
     case_numbering
     unmount
 done
