@@ -66,11 +66,11 @@ const PlateBlock& chosenBlock(const std::vector<PlateBlock>& blocks, const CliOp
 
 } // namespace
 
-std::string applyPlateLayout(RenameList& list, const CliOptions& o) {
+std::string applyPlateLayout(RenameList& list, const CliOptions& o, SheetSamples* record) {
     const std::vector<PlateBlock> blocks = blocksOf(o);
     const PlateBlock& block = chosenBlock(blocks, o);
     const PlateWells wells = o.wellFromFile ? PlateWells::InsideTrace : PlateWells::InName;
-    return mappedStatusText(applyPlate(list, block, list.locale(), wells));
+    return mappedStatusText(applyPlate(list, block, list.locale(), wells, {}, record));
 }
 
 } // namespace quorbel

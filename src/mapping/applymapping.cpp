@@ -3,6 +3,7 @@
 
 #include "mapping/celltext.h"
 #include "mapping/mappinglookup.h"
+#include "mapping/sheetsamples.h"
 #include "renamelist/renamelist.h"
 
 #include <stdexcept>
@@ -25,9 +26,11 @@ struct UpdateBatch {
 } // namespace
 
 int applyMapping(RenameList& list, const MappingTable& table, int keyColumn, int valueColumn,
-                 const LocaleFormat& locale, const RowWatch& watch) {
+                 const LocaleFormat& locale, const RowWatch& watch, SheetSamples* record) {
     checkColumn(table, keyColumn);
     checkColumn(table, valueColumn);
+    if (record)
+        record->clear();
     const MappingLookup lookup(table, keyColumn, locale);
     const int rowCount = list.RowCount();
     UpdateBatch batch(list);
@@ -38,7 +41,10 @@ int applyMapping(RenameList& list, const MappingTable& table, int keyColumn, int
         const auto found = lookup.find(list.getCell(RenameList::OldName, row));
         if (!found)
             continue;
-        list.setCell(RenameList::NewName, row, cellText(table.cell(*found, valueColumn), locale));
+        std::string name = cellText(table.cell(*found, valueColumn), locale);
+        if (record)
+            record->addRow(list.oldPath(row), {name, name, std::nullopt});
+        list.setCell(RenameList::NewName, row, std::move(name));
         ++matches;
     }
     return matches;
