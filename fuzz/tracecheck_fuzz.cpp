@@ -4,6 +4,7 @@
 #include "mapping/platemistakes.h"
 #include "mapping/platewell.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -13,8 +14,9 @@ namespace {
 
 // The plate from the input: each byte pair puts a short sample on the sheet
 // or a trace in a well, so every mix of agreeing, moved, doubled and missing
-// wells is reached.
+// wells is reached. Two bytes a well of the largest plate are enough.
 void checkPlate(const std::uint8_t* data, size_t size) {
+    size = std::min<size_t>(size, 1 + 2 * 2 * 384);
     const quorbel::PlateShape shape =
         size > 0 && data[0] & 1 ? quorbel::PlateShape{16, 24} : quorbel::PlateShape{8, 12};
     std::vector<std::string> sheet(static_cast<size_t>(shape.wellCount()));
