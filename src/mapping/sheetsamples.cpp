@@ -7,6 +7,7 @@ void SheetSamples::clear() {
     rows_.clear();
     plate_.reset();
     wells_.clear();
+    wellsTwice_.clear();
 }
 
 void SheetSamples::addRow(std::string oldPath, SheetRow row) {

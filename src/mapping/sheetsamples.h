@@ -35,11 +35,15 @@ public:
     void setPlate(const PlateShape& shape, std::vector<std::string> wells);
     const std::optional<PlateShape>& plate() const { return plate_; }
     const std::vector<std::string>& plateWells() const { return wells_; }
+    // Wells a mapping table's well column names on more than one row.
+    void addWellTwice(const Well& well) { wellsTwice_.push_back(well); }
+    const std::vector<Well>& wellsTwice() const { return wellsTwice_; }
 
 private:
     std::unordered_map<std::string, SheetRow> rows_;
     std::optional<PlateShape> plate_;
     std::vector<std::string> wells_;
+    std::vector<Well> wellsTwice_;
 };
 
 } // namespace quorbel

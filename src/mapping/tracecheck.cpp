@@ -211,7 +211,9 @@ private:
                 result_.summary.push_back(mistakeText(mistake, shape_));
         if (plates_.size() > 1)
             result_.summary.push_back(platesLine());
-        result_.stopsRun = findings_.stopsRun();
+        for (const Well& well : sheet_.wellsTwice())
+            result_.summary.push_back(text::wellTwice.fill({wellName(well)}));
+        result_.stopsRun = findings_.stopsRun() || !sheet_.wellsTwice().empty();
         if (result_.stopsRun)
             result_.summary.push_back(text::stopsLine.text());
     }

@@ -82,6 +82,7 @@ inline constexpr CoreText noTrace{"表上有样品而没有图谱的孔: %2(共 
 inline constexpr CoreText emptyOnSheet{"图谱的孔在表上是空的: %2(共 %1 个)",
                                        "traces whose well is empty on the sheet: %2 (%1 traces)",
                                        "trace whose well is empty on the sheet: %2"};
+inline constexpr CoreText wellTwice{"表上孔 %1 出现了不止一次", "the sheet names well %1 twice"};
 inline constexpr CoreText plates{"图谱来自 %1 块板(CTNM): %2", "traces from %1 plates (CTNM): %2"};
 inline constexpr CoreText checkedLine{"%1 个测序图谱已与表核对,%2 个有不符",
                                       "%1 traces checked against the sheet, %2 differ",

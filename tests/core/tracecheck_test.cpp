@@ -418,6 +418,31 @@ TEST(TraceCheck, MappingTableSamplesAreComparedAndTwoTracesInOneWellStop) {
         << summary;
 }
 
+TEST(TraceCheck, MappingTableWithAWellColumnIsAPlateAndAWellTwiceStops) {
+    setCoreLanguage(Language::English);
+    TracePlate plate;
+    plate.addTrace("r1.ab1", "Alpha", "B4"); // the sheet says B2
+    plate.addTrace("r2.ab1", "Beta", "B3");
+    RenameList list = plate.list();
+    const auto text = [](const char* value) { return SheetCell{SheetCell::Type::Text, value, 0}; };
+    const MappingTable table(
+        {"file", "name", "Well"},
+        std::vector<std::vector<SheetCell>>{{text("r1"), text("Alpha"), text("B02")},
+                                            {text("r2"), text("Beta"), text("B3")},
+                                            {text("r9"), text("Gamma"), text("b3")}});
+    SheetSamples sheet;
+    EXPECT_EQ(applyMapping(list, table, 0, 1, LocaleFormat{}, {}, &sheet), 2);
+    const TraceCheck check = checkTraces(list, sheet);
+    setCoreLanguage(Language::Chinese);
+    ASSERT_TRUE(sheet.plate());
+    EXPECT_EQ(sheet.plate()->columns, 12);
+    EXPECT_EQ(check.words[1], "well differs: sheet B2, trace B4; well B4 is empty on the sheet");
+    EXPECT_EQ(check.words[2], "");
+    const std::string summary = check.summaryText();
+    EXPECT_NE(summary.find("the sheet names well B3 twice"), std::string::npos) << summary;
+    EXPECT_TRUE(check.stopsRun);
+}
+
 TEST(TraceCheck, RowsRenamedOtherwiseAndOtherFilesAreLeftOut) {
     TracePlate plate;
     plate.addTrace("a.ab1", "S1", "A1");
