@@ -7,7 +7,8 @@
 #   --if-changed  only the targets whose code changed since the branch left main
 #                 (on main: since the previous commit), as check-deb.sh decides
 #   --seconds N   how long each target runs (default 25)
-#   TARGET        xls orcus exif replace journal preview trace media recipe (default: all)
+#   TARGET        xls orcus exif replace journal preview trace tracecheck media recipe
+#                 (default: all)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 # shellcheck source=scripts/since-main.sh
@@ -20,12 +21,12 @@ while [ $# -gt 0 ]; do
     case $1 in
     --if-changed) if_changed=1 ;;
     --seconds) seconds=$2; shift ;;
-    xls | orcus | exif | replace | journal | preview | trace | media | recipe) targets+=("$1") ;;
+    xls | orcus | exif | replace | journal | preview | trace | tracecheck | media | recipe) targets+=("$1") ;;
     *) echo "usage: $0 [--if-changed] [--seconds N] [TARGET...]" >&2; exit 2 ;;
     esac
     shift
 done
-[ ${#targets[@]} -gt 0 ] || targets=(xls orcus exif replace journal preview trace media recipe)
+[ ${#targets[@]} -gt 0 ] || targets=(xls orcus exif replace journal preview trace tracecheck media recipe)
 
 # What each target covers besides its own file, and the corpus it starts from.
 # The shared helpers, the fuzz build and this script count for every target.
@@ -39,6 +40,8 @@ covers() {
     journal) echo src/renamelist/renamejournal.cpp src/renamelist/renamejournal.h fuzz/seeds/journal ;;
     preview) echo src/preview ;;
     trace) echo src/fields src/numbering/nametemplate.cpp src/numbering/nametemplate.h fuzz/seeds/abif ;;
+    tracecheck) echo src/fields src/mapping/loosename.cpp src/mapping/loosename.h \
+        src/mapping/platemistakes.cpp src/mapping/platemistakes.h src/mapping/platewell.cpp fuzz/seeds/abif ;;
     media) echo src/fields src/numbering/nametemplate.cpp src/numbering/nametemplate.h ;;
     recipe) echo src/recipe src/numbering fuzz/seeds/recipe ;;
     esac
@@ -52,6 +55,7 @@ seeds() {
     journal) echo fuzz/seeds/journal ;;
     preview) echo tests/fixtures/preview ;;
     trace) echo fuzz/seeds/abif ;;
+    tracecheck) echo fuzz/seeds/abif ;;
     media) echo tests/fixtures/fields ;;
     recipe) echo fuzz/seeds/recipe ;;
     esac

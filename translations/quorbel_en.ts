@@ -382,6 +382,14 @@
         <translation>Undo rename</translation>
     </message>
     <message>
+        <source>核对测序图谱</source>
+        <translation>Traces against the sheet</translation>
+    </message>
+    <message>
+        <source>仍要换名吗?</source>
+        <translation>Rename anyway?</translation>
+    </message>
+    <message>
         <source>文件</source>
         <comment>menu</comment>
         <translation>File</translation>

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "global/localeformat.h"
+#include "mapping/sheetsamples.h"
 #include "platform/services.h"
 #include "renamelist/renamelist.h"
 
@@ -64,6 +65,8 @@ public:
 
     const Services& services() const { return services_; }
     RenameList& renameList() { return list_; }
+    // What the last plate layout or mapping table said of the rows it named.
+    SheetSamples& sheetSamples() { return sheetSamples_; }
     RenameGrid* advGrid() const { return advGrid_; }
     QPlainTextEdit* memFile() const { return memFile_; }
     QProgressBar* pb() const { return pb_; }
@@ -93,6 +96,7 @@ private:
 
     Services services_;
     RenameList list_;
+    SheetSamples sheetSamples_;
     std::map<std::string, QAction*, std::less<>> actions_;
     RenameGrid* advGrid_ = nullptr;
     QPlainTextEdit* memFile_ = nullptr;

@@ -53,9 +53,10 @@ void mappingCommand(TfrmMain& main) {
                           ? applyPlate(list, *dialog.chosenBlock(), list.locale(),
                                        dialog.wellFromFile() ? PlateWells::InsideTrace
                                                              : PlateWells::InName,
-                                       watch)
+                                       watch, &main.sheetSamples())
                           : applyMapping(list, *dialog.table(), dialog.oldNameColumn(),
-                                         dialog.newNameColumn(), list.locale(), watch);
+                                         dialog.newNameColumn(), list.locale(), watch,
+                                         &main.sheetSamples());
         });
         stopped = work.stopped();
     }

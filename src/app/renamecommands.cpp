@@ -3,6 +3,7 @@
 
 #include "app/longwork.h"
 #include "app/main.h"
+#include "app/tracecheckcommand.h"
 #include "platform/filedialogs.h"
 #include "platform/posixfilesystem.h"
 #include "platform/shellopener.h"
@@ -67,6 +68,10 @@ void clearLastWorkWords(TfrmMain& main) {
 // and no other run or undo works on the history meanwhile. The run works off
 // the window's thread; the window shows what it did once it ends.
 void renameCommand(TfrmMain& main) {
+    // A systematic mistake between the traces and their sheet waits for a yes.
+    const TraceCheck traces = checkTracesOf(main);
+    if (!confirmTraceCheck(main, traces))
+        return;
     // Only an address a packager set: with none, no browser opens a dead page.
     if (const std::string& homePage = main.services().links.homePage; !homePage.empty())
         main.services().shell->open(homePage);
@@ -102,6 +107,7 @@ void renameCommand(TfrmMain& main) {
                                      .arg(QString::fromStdString(ran.error))
                                      .toStdString());
     const RenameRunSummary& summary = ran.summary;
+    addTraceWords(main, traces);
     memo->clear();
     appendToMemo(*memo, summary.failures);
     main.setStatusText(QString::fromStdString(summary.stopRequested

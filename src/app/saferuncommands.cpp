@@ -4,6 +4,7 @@
 #include "app/longwork.h"
 #include "app/main.h"
 #include "app/renamecommands.h"
+#include "app/tracecheckcommand.h"
 #include "platform/messageboxes.h"
 #include "renamelist/journalstore.h"
 #include "renamelist/renamegrid.h"
@@ -117,19 +118,25 @@ void precheckCommand(TfrmMain& main) {
     RenameList& list = main.renameList();
     RenameFileSystem& fileSystem = fileSystemOf(main.services());
     RunPrediction prediction;
+    TraceCheck traces;
     {
         // The check only reads the list, so the grid goes on showing it.
         LongWork work(main, TfrmMain::tr("预检"));
         clearLastWorkWords(main);
         work.setStoppable(false);
-        work.run([&](LongWork::Control&) { prediction = predictRun(list, fileSystem); });
+        work.run([&](LongWork::Control&) {
+            prediction = predictRun(list, fileSystem);
+            traces = checkTracesOf(main);
+        });
     }
     list.beginUpdate();
     for (int row = 1; row < list.RowCount(); ++row)
         list.setCell(RenameList::Result, row, predictedWord(prediction.word(row)));
     list.endUpdate();
+    addTraceWords(main, traces);
     showFailures(main, prediction.failures);
     main.setStatusText(text(precheckStatusText(prediction)));
+    showTraceCheck(main, traces);
 }
 
 void undoCommand(TfrmMain& main) {

@@ -359,9 +359,12 @@ void addRunOptions(CLI::App& app, CliOptions& o) {
     auto* check = app.add_flag(
         "-n,--check,--dry-run", o.check,
         text({"预计每一行的处理结果,不为任何文件换名;每个结果前\n标有“预计:”。"
+              "测序图谱按 --map 或 --plate 的表核对,\n不符像是系统性的错误时退出状态为 1。"
               "  示例: --check --names new.txt *.seq",
               "Predict every row's result without renaming anything; each\n"
-              "word is marked \"Expected: \".  Example: --check --names new.txt *.seq"}));
+              "word is marked \"Expected: \". Traces are checked against the sheet\n"
+              "of --map or --plate; exit status 1 when they differ in a\n"
+              "systematic way.  Example: --check --names new.txt *.seq"}));
     auto* undo =
         app.add_flag("--undo", o.undo,
                      text({"按换名记录撤销最近一次尚未撤销的换名;再次给出时撤销\n它之前的一次"
@@ -386,6 +389,14 @@ void addRunOptions(CLI::App& app, CliOptions& o) {
                              "After the run, write the list with every row's result to\n"
                              "FILE, .xls or .xlsx by its extension; a failed export\n"
                              "gives exit status 1.  Example: --export result.xlsx"}));
+    auto* accept = app.add_flag(
+        "--accept-sample-mismatch", o.acceptSampleMismatch,
+        text({"测序图谱与 --map 或 --plate 的表的不符像是系统性的错误(板转了\n"
+              "180°、错开一行、两孔对调……)时仍然换名。  示例: --accept-sample-mismatch",
+              "Rename even when the traces and the sheet of --map or --plate differ\n"
+              "in a systematic way (plate turned 180°, shifted by one, two wells\n"
+              "swapped, ...).  Example: --accept-sample-mismatch"}));
+    takes(accept, "");
     takes(check, "");
     takes(undo, "");
     takes(history, "");
@@ -397,6 +408,7 @@ void addRunOptions(CLI::App& app, CliOptions& o) {
     check->excludes(exportTo);
     undo->excludes(exportTo);
     history->excludes(undo)->excludes(check)->excludes(exportTo);
+    accept->excludes(undo)->excludes(history);
     app.get_option("--fields")->excludes(check)->excludes(exportTo);
     for (const char* name : {"files", "--files-from", "--dir", "--map", "--plate", "--number",
                              "--names", "--replace", "--date", "--template", "--fields"}) {

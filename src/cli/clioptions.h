@@ -62,6 +62,7 @@ struct CliOptions {
     std::string saveRecipe;
 
     bool check = false;
+    bool acceptSampleMismatch = false;
     bool undo = false;
     bool history = false;
     std::string exportPath;

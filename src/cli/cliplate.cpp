@@ -71,10 +71,10 @@ PlateBlock plateBlockOf(const CliOptions& o) {
     return chosenBlock(blocks, o);
 }
 
-std::string applyPlateLayout(RenameList& list, const CliOptions& o) {
+std::string applyPlateLayout(RenameList& list, const CliOptions& o, SheetSamples* record) {
     const PlateBlock block = plateBlockOf(o);
     const PlateWells wells = o.wellFromFile ? PlateWells::InsideTrace : PlateWells::InName;
-    return mappedStatusText(applyPlate(list, block, list.locale(), wells));
+    return mappedStatusText(applyPlate(list, block, list.locale(), wells, {}, record));
 }
 
 } // namespace quorbel

@@ -9,6 +9,7 @@ namespace quorbel {
 
 struct CliOptions;
 class RenameList;
+class SheetSamples;
 
 // The plate block --plate, --sheet and --block choose. Throws UsageError as
 // applyPlateLayout does.
@@ -18,6 +19,7 @@ PlateBlock plateBlockOf(const CliOptions& options);
 // file whose name holds one of its wells. Returns the status text. Throws
 // UsageError, before any file is touched, for a workbook that cannot be read,
 // an unknown sheet, a sheet without a plate and a block that is not there.
-std::string applyPlateLayout(RenameList& list, const CliOptions& options);
+// The sheet's samples go to record, for the check of the traces.
+std::string applyPlateLayout(RenameList& list, const CliOptions& options, SheetSamples* record);
 
 } // namespace quorbel

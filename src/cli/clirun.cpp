@@ -19,6 +19,8 @@
 #include "intake/recordstream.h"
 #include "mapping/applymapping.h"
 #include "mapping/mappingchoice.h"
+#include "mapping/sheetsamples.h"
+#include "mapping/tracecheck.h"
 #include "mapping/workbookreader.h"
 #include "numbering/datenamer.h"
 #include "numbering/integerreading.h"
@@ -312,13 +314,13 @@ void applyNameList(RenameList& list, const CliOptions& o) {
     list.endUpdate();
 }
 
-std::string applyMappingTable(RenameList& list, const CliOptions& o) {
+std::string applyMappingTable(RenameList& list, const CliOptions& o, SheetSamples& record) {
     checkReadableFile(o.map);
     try {
         const std::unique_ptr<WorkbookReader> reader = openWorkbook(o.map);
         const MappingChoice choice = chooseMapping(*reader, o.sheet, o.key, o.value);
-        const int matches =
-            applyMapping(list, choice.table, choice.keyColumn, choice.valueColumn, list.locale());
+        const int matches = applyMapping(list, choice.table, choice.keyColumn, choice.valueColumn,
+                                         list.locale(), {}, &record);
         return mappedStatusText(matches);
     } catch (const WorkbookError& error) {
         throw UsageError(quotedName(o.map) + ": " + error.what());
@@ -353,8 +355,9 @@ std::string applyDateNames(RenameList& list, const CliOptions& o) {
     return status;
 }
 
-// Returns the status text of the step, if it has one.
-std::string giveNewNames(RenameList& list, const CliOptions& o) {
+// Returns the status text of the step, if it has one. A sheet's samples go
+// to record.
+std::string giveNewNames(RenameList& list, const CliOptions& o, SheetSamples& record) {
     if (!o.replace.empty())
         return applyReplace(list, o);
     if (o.dateGiven)
@@ -362,9 +365,9 @@ std::string giveNewNames(RenameList& list, const CliOptions& o) {
     if (o.templateGiven)
         return applyTemplate(list, o);
     if (!o.map.empty())
-        return applyMappingTable(list, o);
+        return applyMappingTable(list, o, record);
     if (!o.plate.empty())
-        return applyPlateLayout(list, o);
+        return applyPlateLayout(list, o, &record);
     if (o.number) {
         applyNumbering(list, o);
         return {};
@@ -444,7 +447,13 @@ void mentionUnfinishedRun(const JournalStore& store, const CliOptions& o) {
         printDiagnostic(clitext::earlierRunCutShort.text());
 }
 
-int renameAndReport(RenameList& list, const CliOptions& o) {
+// Each row's word from the check of the traces goes after its result word.
+std::string traceWordOf(const TraceCheck& traces, int row) {
+    const auto at = static_cast<std::size_t>(row);
+    return at < traces.words.size() ? traces.words[at] : std::string();
+}
+
+int renameAndReport(RenameList& list, const CliOptions& o, const TraceCheck& traces) {
     const JournalStore store = journalStore();
     RowPrinter printer(o.quiet, o.nulSeparated);
     // Lines written during the run would cut through the progress bar on a
@@ -459,7 +468,8 @@ int renameAndReport(RenameList& list, const CliOptions& o) {
         const bool failed = isFailure(outcome);
         if (!printer.wants(failed))
             return;
-        const std::string_view word = resultWordOf(outcome).text();
+        const std::string word =
+            withTraceWord(resultWordOf(outcome).text(), traceWordOf(traces, row));
         if (outcome == RowOutcome::Renamed)
             printer.write(row, plan.oldPath, plan.newPath, word);
         else
@@ -501,16 +511,32 @@ int renameAndReport(RenameList& list, const CliOptions& o) {
 // The run's own prediction, printed as the run prints its rows, each word
 // marked "Expected: " as the window marks it, so a check's rows are never
 // taken for a run's.
-int checkAndReport(const RenameList& list, const CliOptions& o) {
+// A systematic mistake between the traces and the sheet fails the check too.
+int checkAndReport(const RenameList& list, const CliOptions& o, const TraceCheck& traces) {
     const RunPrediction prediction = predictRun(list, posixFileSystem());
     RowPrinter printer(o.quiet, o.nulSeparated);
     for (int row = 1; row < list.RowCount(); ++row)
-        printer.print(list, row, predictedWord(prediction.word(row)),
+        printer.print(list, row,
+                      withTraceWord(predictedWord(prediction.word(row)), traceWordOf(traces, row)),
                       isFailure(prediction.outcomes[static_cast<std::size_t>(row)]));
     printer.flush();
     if (!o.quiet)
         printDiagnostic(precheckStatusText(prediction) + "\n");
-    return prediction.failed > 0 ? exitSomeFailed : exitAllDone;
+    if (!o.quiet || traces.stopsRun)
+        printDiagnostic(traces.summaryText());
+    return prediction.failed > 0 || traces.stopsRun ? exitSomeFailed : exitAllDone;
+}
+
+// A systematic mistake stops the run before anything is renamed unless the
+// user said to go on.
+void refuseMismatchedSheet(const TraceCheck& traces, const CliOptions& o) {
+    if (!traces.stopsRun || o.acceptSampleMismatch) {
+        if (!o.quiet)
+            printDiagnostic(traces.summaryText());
+        return;
+    }
+    printDiagnostic(traces.summaryText());
+    throw UsageError(clitext::sampleMismatch.text());
 }
 
 std::string localTime(std::int64_t seconds) {
@@ -631,14 +657,17 @@ int execute(const CliOptions& o, const std::optional<Recipe>& recipe) {
     fillList(list, o);
     if (o.fields)
         return printFields(list);
-    const std::string status = recipe ? applyRecipe(list, *recipe) : giveNewNames(list, o);
+    SheetSamples sheet;
+    const std::string status = recipe ? applyRecipe(list, *recipe) : giveNewNames(list, o, sheet);
     if (!status.empty() && !o.quiet)
         printDiagnostic(status + "\n");
+    const TraceCheck traces = checkTraces(list, sheet);
     if (o.check)
-        return checkAndReport(list, o);
+        return checkAndReport(list, o, traces);
+    refuseMismatchedSheet(traces, o);
     if (exportFormat)
         checkExport(list, o, *exportFormat);
-    const int runStatus = renameAndReport(list, o);
+    const int runStatus = renameAndReport(list, o, traces);
     if (!exportFormat)
         return runStatus;
     return std::max(runStatus, exportAfterRun(list, o.exportPath, *exportFormat));

@@ -15,6 +15,11 @@ inline constexpr CoreText replacedCells{
 inline constexpr CoreText twoStdinReaders{
     "--files-from 和 --names 不能都读标准输入",
     "--files-from and --names cannot both read standard input"};
+inline constexpr CoreText sampleMismatch{
+    "测序图谱与表的不符像是系统性的错误,没有换名任何文件;核对后可用 "
+    "--accept-sample-mismatch 照样换名",
+    "the traces and the sheet differ in a systematic way; nothing renamed (check them, then "
+    "--accept-sample-mismatch renames anyway)"};
 inline constexpr CoreText noFiles{"没有要换名的文件", "no files to rename"};
 inline constexpr CoreText notAnInteger{"%1 必须是整数,而不是“%2”",
                                        "%1 must be an integer, not \"%2\""};

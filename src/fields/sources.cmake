@@ -4,6 +4,7 @@ target_sources(quorbel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/fieldcatalog.cpp
     ${CMAKE_CURRENT_LIST_DIR}/abifdirectory.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tracefields.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/traceidentity.cpp
     ${CMAKE_CURRENT_LIST_DIR}/picturefields.cpp
     ${CMAKE_CURRENT_LIST_DIR}/exifsegment.cpp
     ${CMAKE_CURRENT_LIST_DIR}/audiofields.cpp

@@ -8,6 +8,7 @@
 namespace quorbel {
 
 class RenameList;
+class SheetSamples;
 
 // Where a row's well is found: in its old name, or inside the trace (its TUBE
 // entry), so that traces named by anything at all find their well.
@@ -19,7 +20,10 @@ enum class PlateWells { InName, InsideTrace };
 // whose well is empty, keep their new name. Returns the number of rows given a
 // name. The list is updated as one batch.
 // A watch that says stop ends the wells there, the rows above written.
+// record, when given, is cleared and told the plate and every row named, for
+// the check of the traces against the sheet.
 int applyPlate(RenameList& list, const PlateBlock& plate, const LocaleFormat& locale,
-               PlateWells wells = PlateWells::InName, const RowWatch& watch = {});
+               PlateWells wells = PlateWells::InName, const RowWatch& watch = {},
+               SheetSamples* record = nullptr);
 
 } // namespace quorbel

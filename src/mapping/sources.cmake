@@ -11,6 +11,7 @@ target_sources(quorbel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/celltext.cpp
     ${CMAKE_CURRENT_LIST_DIR}/csvtext.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dateformat.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/loosename.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mappingchoice.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mappinglookup.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mappingtable.cpp
@@ -21,9 +22,12 @@ target_sources(quorbel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/plateblock.cpp
     ${CMAKE_CURRENT_LIST_DIR}/platecontents.cpp
     ${CMAKE_CURRENT_LIST_DIR}/platefinder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/platemistakes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/platerecord.cpp
     ${CMAKE_CURRENT_LIST_DIR}/platewell.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sheetbuilder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sheetsamples.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tracecheck.cpp
     ${CMAKE_CURRENT_LIST_DIR}/workbookopen.cpp
     ${CMAKE_CURRENT_LIST_DIR}/xlsguard.cpp
     ${CMAKE_CURRENT_LIST_DIR}/xlsreader.cpp

@@ -338,6 +338,13 @@ void PlateTest::wellsComeFromInsideTheTracesWhenTicked() {
     });
     s.main->action("actExcel")->trigger();
     QCOMPARE(s.newNames(), (std::vector<std::string>{"S01", "S36", ""}));
+    // The window keeps what the plate said, and 预检 holds the traces to it.
+    const SheetRow* first = s.main->sheetSamples().row(paths[0]);
+    QVERIFY(first);
+    QCOMPARE(first->sample, std::string("S01"));
+    s.main->action("actPrecheck")->trigger();
+    QCOMPARE(s.main->renameList().getCell(RenameList::Result, 1),
+             std::string("预计:成功; 样品不符: 表中“S01”,图谱中“x”"));
 }
 
 void PlateTest::plateNamesAreRenamedAndUndoneAsAnyNames() {
