@@ -1,14 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/main.h"
+#include "app/recipecommand.h"
 #include "global/pathsplit.h"
 #include "numbering/freenames.h"
+#include "platform/filedialogs.h"
 #include "platform/posixfilesystem.h"
+#include "platform/services.h"
 #include "recipe/recipechain.h"
+#include "recipe/recipedialog.h"
 #include "recipe/rowfields.h"
+#include "renamelist/renamegrid.h"
 #include "renamelist/renamelist.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QListWidget>
+
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,5 +108,78 @@ void BM_RecipePreviewAgain(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RecipePreviewAgain)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The recipe panel over the shown window's 100,000 rows, its find and
+// replace step chosen, the whole list named once.
+struct PanelOverWindow {
+    Folders folders;
+    quorbel::QtFileDialogs files;
+    quorbel::TfrmMain window{quorbel::Services{}, quorbel::LocaleFormat{}};
+    std::unique_ptr<quorbel::TfrmRecipe> panel;
+    QLineEdit* with = nullptr;
+
+    explicit PanelOverWindow(int rows, int scrollTo) {
+        window.show();
+        window.fillGrid(chineseNames(folders.root, rows));
+        window.advGrid()->scrollTo(window.advGrid()->model()->index(scrollTo, 0),
+                                   QAbstractItemView::PositionAtTop);
+        QCoreApplication::processEvents();
+        panel = std::make_unique<quorbel::TfrmRecipe>(window.renameList(),
+                                                      quorbel::posixFileSystem(), files, &window);
+        const quorbel::RenameGrid* grid = window.advGrid();
+        panel->setLastRowInView([grid] { return quorbel::lastRowInView(*grid); });
+        panel->setRecipe(fiveSteps());
+        panel->lbSteps()->setCurrentRow(0);
+        with = qobject_cast<QLineEdit*>(
+            panel->settingsForm()->itemAt(1, QFormLayout::FieldRole)->widget());
+        waitForWholeList();
+    }
+    // One key in the replacement text; returns the milliseconds until the
+    // rows in view are named and the grid has drawn them.
+    double key(int round) {
+        QElapsedTimer clock;
+        clock.start();
+        with->setText(round % 2 == 0 ? QStringLiteral("_") : QStringLiteral("-"));
+        window.advGrid()->viewport()->repaint();
+        return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    }
+    void waitForWholeList() {
+        while (!panel->wholeListNamed())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+};
+
+// A key in the recipe panel's settings until the grid has repainted the rows
+// in view with the new names, at the top of 100,000 rows (the whole list is
+// then named in the background; each round waits for it, untimed, so the
+// rounds do not pile up).
+void BM_RecipeKeyToRowsInView(benchmark::State& state) {
+    PanelOverWindow shown(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    int round = 0;
+    for (auto _ : state) {
+        state.SetIterationTime(shown.key(round++) / 1000.0);
+        shown.waitForWholeList();
+    }
+}
+BENCHMARK(BM_RecipeKeyToRowsInView)
+    ->Args({100000, 0})
+    ->Args({100000, 3000})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The same key until the whole list carries the new names, as the rows in
+// view far down the list wait for it.
+void BM_RecipeKeyToWholeList(benchmark::State& state) {
+    PanelOverWindow shown(static_cast<int>(state.range(0)), 0);
+    int round = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        shown.key(round++);
+        shown.waitForWholeList();
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+    }
+}
+BENCHMARK(BM_RecipeKeyToWholeList)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
