@@ -26,6 +26,7 @@
 #include <vector>
 
 #include <stdlib.h>
+#include <time.h>
 
 namespace {
 
@@ -135,13 +136,22 @@ struct PanelOverWindow {
         waitForWholeList();
     }
     // One key in the replacement text; returns the milliseconds until the
-    // rows in view are named and the grid has drawn them.
-    double key(int round) {
+    // rows in view are named and the grid has drawn them, and adds the
+    // window thread's own CPU time for that to threadMs (the wall time on a
+    // loaded machine is mostly waiting for a core).
+    double key(int round, double& threadMs) {
         QElapsedTimer clock;
         clock.start();
+        const double cpuBefore = threadCpuMs();
         with->setText(round % 2 == 0 ? QStringLiteral("_") : QStringLiteral("-"));
         window.advGrid()->viewport()->repaint();
+        threadMs += threadCpuMs() - cpuBefore;
         return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    }
+    static double threadCpuMs() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
     }
     void waitForWholeList() {
         while (!panel->wholeListNamed())
@@ -156,10 +166,12 @@ struct PanelOverWindow {
 void BM_RecipeKeyToRowsInView(benchmark::State& state) {
     PanelOverWindow shown(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     int round = 0;
+    double threadMs = 0;
     for (auto _ : state) {
-        state.SetIterationTime(shown.key(round++) / 1000.0);
+        state.SetIterationTime(shown.key(round++, threadMs) / 1000.0);
         shown.waitForWholeList();
     }
+    state.counters["window_thread_cpu_ms"] = threadMs / static_cast<double>(round);
 }
 BENCHMARK(BM_RecipeKeyToRowsInView)
     ->Args({100000, 0})
@@ -175,7 +187,8 @@ void BM_RecipeKeyToWholeList(benchmark::State& state) {
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        shown.key(round++);
+        double threadMs = 0;
+        shown.key(round++, threadMs);
         shown.waitForWholeList();
         state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
     }
