@@ -45,7 +45,7 @@ language=$1 pictures=$work/$2 docs=$3
 shift 3
 # The windows' titles in this language.
 local t_main=$1 t_chooser=$2 t_numbering=$3 t_mapping=$4 t_about=$5 t_replace=$6 t_datename=$7
-local t_template=$8
+local t_template=$8 t_recipe=$9
 mkdir -p "$pictures"
 colours=("#2e6fb7:#d8e8f8" "#b7472e:#f8e0d8" "#3c8c3c:#e0f4e0" "#8c6c1c:#f8f0c8" "#6c3c8c:#ecdff8")
 for i in "${!colours[@]}"; do
@@ -87,7 +87,8 @@ shoot() {
 mkdir -p "$docs"
 cd "$pictures"
 PATH=$work/bin:$PATH LC_ALL=C.UTF-8 QUORBEL_LANG=$language QT_QPA_PLATFORM=xcb \
-    XDG_STATE_HOME=$work/state-$language "$build/src/quorbel" &
+    XDG_STATE_HOME=$work/state-$language XDG_CONFIG_HOME=$work/config-$language \
+    "$build/src/quorbel" &
 program_pid=$!
 main=$(window_of "$t_main")
 sleep 1
@@ -133,6 +134,34 @@ xdotool type --delay 40 '{taken:%Y%m%d}_{n:02}_{width}x{height}'
 shoot "$template" template
 xdotool key Escape
 sleep 0.5
+# 操作 › 按配方命名: three steps put together with the mouse and the keys (a
+# find and replace, a template, Title Case), the template's settings shown,
+# left with 放弃 so the list keeps its names.
+operations_menu 5
+recipe=$(window_of "$t_recipe")
+sleep 0.5
+add_step() {                                            # 添加 › the k-th kind
+    click_in "$recipe" 50 397
+    for _ in $(seq 0 "$1"); do xdotool key Down; done
+    xdotool key Return
+    sleep 0.4
+}
+add_step 0                                              # 查找替换
+click_in "$recipe" 560 24                               # 查找
+xdotool type --delay 40 'IMG_'
+xdotool key Tab
+xdotool type --delay 40 'trip_'
+add_step 1                                              # 模板
+click_in "$recipe" 560 24
+xdotool key ctrl+a
+xdotool type --delay 40 '{name}_{taken:%m%d}'
+add_step 5                                              # 大小写
+click_in "$recipe" 560 24
+xdotool key Down Down Return                            # 词首大写
+click_in "$recipe" 100 42                               # the template step
+shoot "$recipe" recipe
+xdotool key Escape
+sleep 0.5
 
 click_in "$main" "$(tool_x 3 1)" "$toolbar_y"          # 自动编号
 numbering=$(window_of "$t_numbering")
@@ -176,7 +205,7 @@ printf '#!/bin/sh\nexit 0\n' > "$work/bin/xdg-open"
 chmod +x "$work/bin/xdg-open"
 
 shoot_language zh 样品照片 "$here/docs" "Quorbel V2.4" 调入图像 自动编号 对应表 关于 \
-    查找替换 按拍摄日期命名 按模板命名
+    查找替换 按拍摄日期命名 按模板命名 按配方命名
 shoot_language en "sample photos" "$here/docs/en" "Quorbel V2.4" "Load pictures" \
     "Auto numbering" "Mapping table" About "Find and replace" "Name by date taken" \
-    "Name by template"
+    "Name by template" "Name by recipe"

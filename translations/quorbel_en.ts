@@ -965,6 +965,10 @@
         <translation>The current row after each step: %1</translation>
     </message>
     <message>
+        <source>正在为其余的行命名……</source>
+        <translation>Naming the other rows…</translation>
+    </message>
+    <message>
         <source>由 Quorbel 窗口写出的换名配方</source>
         <translation>A rename recipe made by the Quorbel window</translation>
     </message>

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPen>
+#include <QPolygonF>
 #include <QStyle>
 
 #include <array>
@@ -38,10 +39,39 @@ QPixmap calendarLeaf(int size) {
     return pixmap;
 }
 
-QIcon calendarIcon() {
+// A recipe card: steps one under the other, each with its number's dot, an
+// arrow down the side for the chain. The styles' pictures for lists and
+// details are the mapping table's and the numbering's already.
+QPixmap recipeCard(int size) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal unit = size / 16.0;
+    painter.scale(unit, unit);
+    painter.setPen(QPen(QColor(70, 70, 70), 1.0));
+    painter.setBrush(QColor(255, 250, 225));
+    painter.drawRoundedRect(QRectF(3.5, 0.5, 12, 15), 1.5, 1.5);
+    const std::array<QColor, 3> dots{QColor(40, 120, 200), QColor(40, 160, 80),
+                                     QColor(220, 120, 30)};
+    for (int step = 0; step < 3; ++step) {
+        const qreal y = 3 + step * 4.5;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(dots[static_cast<std::size_t>(step)]);
+        painter.drawEllipse(QPointF(6.5, y), 1.5, 1.5);
+        painter.fillRect(QRectF(9, y - 0.75, 5 - step, 1.5), QColor(90, 90, 90));
+    }
+    painter.setPen(QPen(QColor(200, 40, 40), 1.25));
+    painter.drawLine(QPointF(1.5, 2), QPointF(1.5, 13));
+    painter.setBrush(QColor(200, 40, 40));
+    painter.drawPolygon(QPolygonF({QPointF(0, 11.5), QPointF(3, 11.5), QPointF(1.5, 14.5)}));
+    return pixmap;
+}
+
+QIcon drawnIcon(QPixmap (*draw)(int size)) {
     QIcon icon;
     for (int size : {16, 24, 32, 48})
-        icon.addPixmap(calendarLeaf(size));
+        icon.addPixmap(draw(size));
     return icon;
 }
 
@@ -63,13 +93,15 @@ QIcon appIcon(int index) {
         QStyle::SP_FileDialogContentsView, // 11 find and replace
         QStyle::SP_CustomBase,             // 12 names from the date taken: drawn
         QStyle::SP_FileLinkIcon,           // 13 names from a template over the files' fields
-        QStyle::SP_FileDialogInfoView,     // 14 names by a recipe of several rules
+        QStyle::SP_CustomBase,             // 14 names by a recipe of several rules: drawn
         QStyle::SP_FileIcon,               // 15 the plate record for the instrument
     };
     if (index < 0 || index >= static_cast<int>(icons.size()))
         return {};
-    if (icons[static_cast<size_t>(index)] == QStyle::SP_CustomBase)
-        return calendarIcon();
+    if (index == 12)
+        return drawnIcon(calendarLeaf);
+    if (index == 14)
+        return drawnIcon(recipeCard);
     return QApplication::style()->standardIcon(icons[static_cast<size_t>(index)]);
 }
 

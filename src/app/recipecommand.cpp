@@ -8,6 +8,7 @@
 #include "platform/settingsfile.h"
 #include "recipe/recipedialog.h"
 #include "recipe/recipefile.h"
+#include "renamelist/renamegrid.h"
 
 #include <QSettings>
 
@@ -30,11 +31,21 @@ Recipe lastRecipe(const QSettings& settings) {
 
 } // namespace
 
+int lastRowInView(const RenameGrid& grid) {
+    constexpr int spareRows = 4;
+    if (!grid.isVisible())
+        return -1;
+    const int last = grid.rowAt(grid.viewport()->height() - 1);
+    return last < 0 ? -1 : last + 1 + spareRows; // model rows are list rows less one
+}
+
 void recipeCommand(TfrmMain& main) {
     const Services& services = main.services();
     const std::unique_ptr<QSettings> settings = openSettings(services.settingsFile);
     RenameFileSystem& fileSystem = services.fileSystem ? *services.fileSystem : posixFileSystem();
     TfrmRecipe dialog(main.renameList(), fileSystem, *services.files, &main);
+    const RenameGrid* grid = main.advGrid();
+    dialog.setLastRowInView([grid] { return lastRowInView(*grid); });
     if (settings->contains(lastRecipeKey))
         dialog.setRecipe(lastRecipe(*settings));
     dialog.setRecentFiles(settings->value(recentKey).toStringList());
@@ -45,6 +56,7 @@ void recipeCommand(TfrmMain& main) {
         dialog.restoreNames();
         return;
     }
+    dialog.finishNaming();
     settings->setValue(lastRecipeKey,
                        QString::fromStdString(recipeText(dialog.recipe(), "quorbel")));
     main.setStatusText(dialog.statusText());

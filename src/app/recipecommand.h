@@ -3,6 +3,7 @@
 
 namespace quorbel {
 
+class RenameGrid;
 class TfrmMain;
 struct RecipeStep;
 
@@ -10,6 +11,11 @@ struct RecipeStep;
 // open; OK keeps them (and the recipe for next time), Cancel gives the list
 // back its names.
 void recipeCommand(TfrmMain& main);
+
+// The list row at the grid's bottom edge, a few spare below, or -1 where
+// the grid shows every row (or none: it is hidden). The panel names the
+// rows down to it first.
+int lastRowInView(const RenameGrid& grid);
 
 // A rule dialog's 加入配方: the step goes to the end of the recipe kept for
 // next time, which then opens so the user sees it there.

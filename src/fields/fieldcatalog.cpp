@@ -105,4 +105,40 @@ FieldFormat fieldFormat(std::string_view name) {
     return entry ? entry->format : FieldFormat::None;
 }
 
+void FieldPlan::add(const std::string& name) {
+    switch (fieldSource(name)) {
+    case FieldSource::File:
+        sources.file = true;
+        break;
+    case FieldSource::Picture:
+        sources.picture = true;
+        break;
+    case FieldSource::Audio:
+        sources.audio = true;
+        break;
+    case FieldSource::Trace:
+        sources.trace = true;
+        break;
+    case FieldSource::Counter:
+    case FieldSource::Unknown:
+        return;
+    }
+    if (name.find('.') != std::string::npos)
+        request.keys.insert(name);
+    else
+        request.names.insert(name);
+}
+
+void forEachSource(const FieldSources& wanted,
+                   const std::function<void(const FieldSources& one)>& read) {
+    if (wanted.file)
+        read({true, false, false, false});
+    if (wanted.picture)
+        read({false, true, false, false});
+    if (wanted.audio)
+        read({false, false, true, false});
+    if (wanted.trace)
+        read({false, false, false, true});
+}
+
 } // namespace quorbel

@@ -3,6 +3,7 @@
 
 #include "fields/fieldvalue.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,6 +27,20 @@ enum class FieldFormat {
 // four characters and a number).
 FieldSource fieldSource(std::string_view name);
 FieldFormat fieldFormat(std::string_view name);
+
+// What reading some fields takes: the readers they need and what to ask
+// them, a name with a dot as a key. The counter, and a name no reader
+// knows, need no reader and are not asked for.
+struct FieldPlan {
+    FieldSources sources;
+    FieldRequest request{.everyKey = false, .keys = {}, .everyName = false, .names = {}};
+    void add(const std::string& name);
+};
+
+// Calls read once for each reader wanted, each alone, always in one order,
+// so a caller can keep what each reader gave apart.
+void forEachSource(const FieldSources& wanted,
+                   const std::function<void(const FieldSources& one)>& read);
 
 // "abif.CTNM1" -> "CTNM" and 1; false for anything else.
 bool splitAbifKey(std::string_view name, std::string& tag, int& number);

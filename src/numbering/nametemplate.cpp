@@ -145,38 +145,18 @@ void NameTemplate::addField(std::string_view whole, std::size_t open, std::size_
 }
 
 FieldSources NameTemplate::sources() const {
-    FieldSources sources;
-    for (const TemplateField& field : fields_) {
-        switch (fieldSource(field.name)) {
-        case FieldSource::File:
-            sources.file = true;
-            break;
-        case FieldSource::Picture:
-            sources.picture = true;
-            break;
-        case FieldSource::Audio:
-            sources.audio = true;
-            break;
-        case FieldSource::Trace:
-            sources.trace = true;
-            break;
-        default:
-            break;
-        }
-    }
-    return sources;
+    return plan().sources;
 }
 
 FieldRequest NameTemplate::request() const {
-    FieldRequest request;
-    request.everyName = false;
-    for (const TemplateField& field : fields_) {
-        if (field.name.find('.') != std::string::npos)
-            request.keys.insert(field.name);
-        else
-            request.names.insert(field.name);
-    }
-    return request;
+    return plan().request;
+}
+
+FieldPlan NameTemplate::plan() const {
+    FieldPlan plan;
+    for (const TemplateField& field : fields_)
+        plan.add(field.name);
+    return plan;
 }
 
 std::optional<std::string> NameTemplate::valueOf(const TemplateField& field, const FieldMap& values,

@@ -44,6 +44,7 @@ public:
     // The readers the fields need, and the keys of the file's own they name.
     FieldSources sources() const;
     FieldRequest request() const;
+    FieldPlan plan() const;
 
     // The name for one file: nothing when a field has neither a value nor a
     // default, or the name comes out empty, "." or "..".

@@ -58,19 +58,12 @@ const FieldMap& TemplateNamer::read(int row, const FieldSources& source,
 }
 
 FieldMap TemplateNamer::valuesOf(int row, const NameTemplate& nameTemplate) {
-    const FieldSources wanted = nameTemplate.sources();
-    const FieldRequest request = nameTemplate.request();
+    const FieldPlan plan = nameTemplate.plan();
     FieldMap values;
-    const auto add = [&](bool needed, FieldSources one) {
-        if (!needed)
-            return;
-        for (const auto& [name, value] : read(row, one, request))
+    forEachSource(plan.sources, [&](const FieldSources& one) {
+        for (const auto& [name, value] : read(row, one, plan.request))
             values.emplace(name, value);
-    };
-    add(wanted.file, {true, false, false, false});
-    add(wanted.picture, {false, true, false, false});
-    add(wanted.audio, {false, false, true, false});
-    add(wanted.trace, {false, false, false, true});
+    });
     return values;
 }
 

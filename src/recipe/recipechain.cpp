@@ -407,20 +407,23 @@ private:
 
 } // namespace
 
-void RecipeChain::finish(const RenameList& list, FolderNames& folders, RecipeNames& names) const {
+void RecipeChain::finish(const RenameList& list, FolderNames& folders, RecipeNames& names,
+                         int lastRow) const {
     NamePass pass(folders);
     ClashFinder clashes(folders);
     const int rowCount = list.RowCount();
-    for (int row = 1; row < rowCount; ++row) {
-        const RecipeRow& entry = names.rows[static_cast<std::size_t>(row)];
+    // Every pinned row counts, below the rows named too.
+    for (int row = 1; row < rowCount && list.anyPinned(); ++row) {
         const std::string& typed = list.getCell(RenameList::NewName, row);
-        if (entry.mark == RowMark::Pinned && !typed.empty()) {
+        const bool namesFile = !list.getCell(RenameList::OldName, row).empty() ||
+                               !list.getCell(RenameList::Extension, row).empty();
+        if (list.isPinned(row) && namesFile && !typed.empty()) {
             const std::string file = typed + list.getCell(RenameList::Extension, row);
             pass.reserve(list.getCell(RenameList::Directory, row), file);
             clashes.reserve(list.getCell(RenameList::Directory, row), file);
         }
     }
-    for (int row = 1; row < rowCount; ++row) {
+    for (int row = 1; row <= lastRow; ++row) {
         RecipeRow& entry = names.rows[static_cast<std::size_t>(row)];
         if (entry.mark != RowMark::Changes)
             continue;
@@ -443,14 +446,20 @@ void RecipeChain::finish(const RenameList& list, FolderNames& folders, RecipeNam
 }
 
 RecipeNames RecipeChain::preview(const RenameList& list, FolderNames& folders, RowFields& fields,
-                                 int stagesOfRow) {
+                                 int stagesOfRow, int lastRow, const RowWatch& watch) {
     fields.want(fieldsNeeded());
     for (const auto& step : steps_)
         step->counted.clear();
     RecipeNames names;
     const int rowCount = list.RowCount();
-    names.rows.resize(static_cast<std::size_t>(std::max(rowCount, 1)));
-    for (int row = 1; row < rowCount; ++row) {
+    if (lastRow < 0 || lastRow >= rowCount)
+        lastRow = rowCount - 1;
+    names.rows.resize(static_cast<std::size_t>(std::max(lastRow + 1, 1)));
+    for (int row = 1; row <= lastRow; ++row) {
+        if (watch && !watch(row)) {
+            names.stopped = true;
+            return names;
+        }
         RecipeRow& entry = names.rows[static_cast<std::size_t>(row)];
         const std::string& oldName = list.getCell(RenameList::OldName, row);
         if (oldName.empty() && list.getCell(RenameList::Extension, row).empty())
@@ -467,7 +476,7 @@ RecipeNames RecipeChain::preview(const RenameList& list, FolderNames& folders, R
         if (entry.mark == RowMark::Changes)
             entry.newName = std::move(name);
     }
-    finish(list, folders, names);
+    finish(list, folders, names, lastRow);
     return names;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "global/localeformat.h"
+#include "global/rowwatch.h"
 #include "recipe/recipe.h"
 
 #include <memory>
@@ -41,6 +42,7 @@ struct RecipeNames {
     int changed = 0;             // rows that change, clashes included
     int clashes = 0;
     int emptied = 0; // rows whose name a step emptied: they keep theirs
+    bool stopped = false; // a watch stopped the preview: the rows are not all named
     // The name after each step for the row asked for: the old name first,
     // then one per step, a switched-off step repeating the name before it.
     std::vector<std::string> stages;
@@ -62,16 +64,21 @@ public:
     // The fields the steps read from inside the files.
     std::set<std::string> fieldsNeeded() const;
 
-    // Names every file row, top to bottom. Pinned rows keep their new name,
-    // which no other row then gets. Writes nothing.
+    // Names every file row, top to bottom, or only the rows 1 to lastRow (the
+    // rows in view): a row's name, counter and clash follow from the rows
+    // above it and the pinned rows alone, so these come out as the whole
+    // preview gives them. Pinned rows keep their new name, which no other row
+    // then gets. A watch that says stop ends the preview with `stopped` set.
+    // Writes nothing.
     RecipeNames preview(const RenameList& list, FolderNames& folders, RowFields& fields,
-                        int stagesOfRow = -1);
+                        int stagesOfRow = -1, int lastRow = -1, const RowWatch& watch = {});
 
 private:
     struct Step;
     std::string nameRow(const RenameList& list, RowFields& fields, int row,
                         std::vector<std::string>* stages, bool& emptied);
-    void finish(const RenameList& list, FolderNames& folders, RecipeNames& names) const;
+    void finish(const RenameList& list, FolderNames& folders, RecipeNames& names,
+                int lastRow) const;
 
     std::vector<std::unique_ptr<Step>> steps_;
     OnClash onClash_;

@@ -3,6 +3,7 @@
 
 #include "platform/desktopcentre.h"
 #include "platform/filedialogs.h"
+#include "recipe/backgroundnaming.h"
 #include "recipe/recipechain.h"
 #include "recipe/recipefile.h"
 #include "renamelist/renamelist.h"
@@ -45,6 +46,12 @@ constexpr std::array<std::pair<StepKind, const char*>, 13> kindCaptions{{
     {StepKind::Trim, QT_TRANSLATE_NOOP("quorbel::TfrmRecipe", "去掉多余空白")},
     {StepKind::Pad, QT_TRANSLATE_NOOP("quorbel::TfrmRecipe", "数字补零")},
 }};
+
+// The most rows above the view an edit names on the window's thread: over a
+// recipe's slowest steps a few thousand rows take a few tens of
+// milliseconds. Scrolled further down, the rows in view wait for the
+// background, which gets there about as soon.
+constexpr int rowsNamedAtOnce = 4000;
 
 QString kindCaption(StepKind kind) {
     for (const auto& [known, caption] : kindCaptions)
@@ -124,7 +131,8 @@ private:
 
 TfrmRecipe::TfrmRecipe(RenameList& list, RenameFileSystem& fileSystem, FileDialogs& files,
                        QWidget* parent)
-    : QDialog(parent), list_(list), files_(files), folders_(fileSystem), fields_(list, {}) {
+    : QDialog(parent), list_(list), fileSystem_(fileSystem), files_(files), folders_(fileSystem),
+      fields_(list, {}) {
     setObjectName(QStringLiteral("TfrmRecipe"));
     setWindowTitle(tr("按配方命名"));
     for (int row = 0; row < list_.RowCount(); ++row) {
@@ -396,28 +404,103 @@ void TfrmRecipe::showSettings() {
     }
 }
 
+TfrmRecipe::~TfrmRecipe() = default;
+
+void TfrmRecipe::setLastRowInView(std::function<int()> lastRow) {
+    lastRowInView_ = std::move(lastRow);
+    if (background_ || !lastRowInView_)
+        return;
+    // The names come back through this window's event loop, and only the
+    // newest edit's are written.
+    background_ = std::make_unique<BackgroundNaming>(
+        list_, fileSystem_, [this](std::uint64_t job, RecipeNames names) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, job, names = std::move(names)]() mutable {
+                    wholeNamesArrived(job, std::move(names));
+                },
+                Qt::QueuedConnection);
+        });
+}
+
 // Names the list by the recipe as it stands, writing column 3 at once so the
 // grid follows; a recipe that cannot be used leaves the names of the last
 // one that could and says why.
 void TfrmRecipe::rename() {
     try {
         RecipeChain chain(recipe_, list_.locale());
+        named_ = recipe_;
+        ++job_;
+        if (background_)
+            background_->cancel();
         const int current = list_.currentCell().row;
+        if (renameRowsInView(chain, current))
+            return;
         const RecipeNames names = chain.preview(list_, folders_, fields_, current);
         writeRecipeNames(list_, names);
-        status_ = QString::fromStdString(recipeStatusText(names));
-        problem_->setText(status_ + clashingRows(names));
-        QStringList stages;
-        for (const std::string& stage : names.stages)
-            stages << fromUtf8(stage);
-        stages_->setText(
-            stages.isEmpty()
-                ? QString()
-                : tr("当前行每步之后的名称：%1").arg(stages.join(QStringLiteral(" → "))));
+        showNames(names);
     } catch (const RecipeError& error) {
         status_ = QString::fromUtf8(error.what());
         problem_->setText(status_);
     }
+}
+
+// Over a list longer than the view: the rows down to the last in view now,
+// the whole list on the background's thread. False where the list is named
+// whole here.
+bool TfrmRecipe::renameRowsInView(RecipeChain& chain, int current) {
+    const int last = lastRowInView_ ? lastRowInView_() : -1;
+    if (!background_ || last < 0 || last >= list_.RowCount() - 1)
+        return false;
+    if (last <= rowsNamedAtOnce) {
+        const RecipeNames names = chain.preview(list_, folders_, fields_, current, last);
+        writeRecipeNames(list_, names);
+        if (current <= last)
+            showStages(names.stages);
+    }
+    wholeNamed_ = false;
+    problem_->setText(tr("正在为其余的行命名……"));
+    background_->start(job_, std::move(chain), current);
+    return true;
+}
+
+void TfrmRecipe::wholeNamesArrived(std::uint64_t job, RecipeNames names) {
+    if (job != job_ || wholeNamed_)
+        return; // an edit came since, or the names were made here
+    writeRecipeNames(list_, names);
+    showNames(names);
+}
+
+void TfrmRecipe::finishNaming() {
+    if (wholeNamed_)
+        return;
+    ++job_;
+    background_->cancel();
+    try {
+        RecipeChain chain(named_, list_.locale());
+        const RecipeNames names = chain.preview(list_, folders_, fields_, list_.currentCell().row);
+        writeRecipeNames(list_, names);
+        showNames(names);
+    } catch (const RecipeError& error) { // a workbook changed under the panel
+        status_ = QString::fromUtf8(error.what());
+        problem_->setText(status_);
+    }
+}
+
+void TfrmRecipe::showNames(const RecipeNames& names) {
+    wholeNamed_ = true;
+    status_ = QString::fromStdString(recipeStatusText(names));
+    problem_->setText(status_ + clashingRows(names));
+    showStages(names.stages);
+}
+
+void TfrmRecipe::showStages(const std::vector<std::string>& stages) {
+    QStringList shown;
+    for (const std::string& stage : stages)
+        shown << fromUtf8(stage);
+    stages_->setText(shown.isEmpty()
+                         ? QString()
+                         : tr("当前行每步之后的名称：%1").arg(shown.join(QStringLiteral(" → "))));
 }
 
 // The rows that will clash, by their numbers in the grid, the first few.
@@ -474,12 +557,21 @@ bool TfrmRecipe::saveRecipe(const QString& path) {
     }
 }
 
+void TfrmRecipe::accept() {
+    finishNaming();
+    QDialog::accept();
+}
+
 void TfrmRecipe::reject() {
     restoreNames();
     QDialog::reject();
 }
 
 void TfrmRecipe::restoreNames() {
+    ++job_;
+    wholeNamed_ = true; // the names given back are whole
+    if (background_)
+        background_->cancel();
     list_.beginUpdate();
     for (int row = 1; row < list_.RowCount() && static_cast<std::size_t>(row) < typed_.size();
          ++row) {

@@ -19,31 +19,11 @@ void RowFields::want(const std::set<std::string>& names) {
     if (names == names_)
         return;
     names_ = names;
-    sources_ = {};
-    request_ = {};
-    request_.everyName = false;
-    for (const std::string& name : names) {
-        switch (fieldSource(name)) {
-        case FieldSource::File:
-            sources_.file = true;
-            break;
-        case FieldSource::Picture:
-            sources_.picture = true;
-            break;
-        case FieldSource::Audio:
-            sources_.audio = true;
-            break;
-        case FieldSource::Trace:
-            sources_.trace = true;
-            break;
-        default:
-            continue;
-        }
-        if (name.find('.') != std::string::npos)
-            request_.keys.insert(name);
-        else
-            request_.names.insert(name);
-    }
+    FieldPlan plan;
+    for (const std::string& name : names)
+        plan.add(name);
+    sources_ = plan.sources;
+    request_ = plan.request;
     read_.clear();
 }
 
@@ -57,16 +37,10 @@ const FieldMap& RowFields::of(int row) {
     const FileLocation file{list_.getCell(RenameList::Directory, row),
                             list_.getCell(RenameList::OldName, row),
                             list_.getCell(RenameList::Extension, row)};
-    const auto add = [&](bool needed, FieldSources one) {
-        if (!needed)
-            return;
+    forEachSource(sources_, [&](const FieldSources& one) {
         for (auto& [name, value] : reader_(file, one, request_))
             slot->emplace(name, std::move(value));
-    };
-    add(sources_.file, {true, false, false, false});
-    add(sources_.picture, {false, true, false, false});
-    add(sources_.audio, {false, false, true, false});
-    add(sources_.trace, {false, false, false, true});
+    });
     return *slot;
 }
 

@@ -7,6 +7,7 @@ target_sources(quorbel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/textedits.cpp
     ${CMAKE_CURRENT_LIST_DIR}/rowfields.cpp
     ${CMAKE_CURRENT_LIST_DIR}/recipechain.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/backgroundnaming.cpp
     ${CMAKE_CURRENT_LIST_DIR}/recipefile.cpp
 )
 # ICU for case and pinyin, OpenCC for the Chinese variants; toml++ is read

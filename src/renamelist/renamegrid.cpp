@@ -91,15 +91,15 @@ RenameGrid::RenameGrid(RenameList& list, QWidget* parent)
     connect(model_, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex& first, const QModelIndex& last) {
                 if (last.row() > first.row())
-                    fitColumnsToContent();
+                    fitColumnsToContent(first.row(), last.row());
             });
     connect(header_, &SortHeader::sortClicked, this, &RenameGrid::sortByHeader);
     updateSortIndicator();
     followCurrentCell();
 }
 
-void RenameGrid::fitColumnsToContent() {
-    const int rows = model_->rowCount();
+void RenameGrid::fitColumnsToContent(int firstRow, int lastRow) {
+    const int rows = lastRow < 0 ? model_->rowCount() : std::min(lastRow + 1, model_->rowCount());
     // A frozen list is being written by the work: its texts wait for the thaw.
     if (rows == 0 || model_->frozen())
         return;
@@ -116,9 +116,9 @@ void RenameGrid::fitColumnsToContent() {
                 std::max(needed[size_t(column)], metrics.horizontalAdvance(text));
         }
     };
-    for (int row = 0; row < std::min(rows, measuredRows); ++row)
+    for (int row = firstRow; row < std::min(rows, firstRow + measuredRows); ++row)
         measure(row);
-    for (int row = std::max(measuredRows, rows - measuredRows); row < rows; ++row)
+    for (int row = std::max(firstRow + measuredRows, rows - measuredRows); row < rows; ++row)
         measure(row);
     // The folder, often long and the same on every row, keeps its width and
     // shows itself as a tip, so the result column stays in view; no column

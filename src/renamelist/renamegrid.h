@@ -33,7 +33,9 @@ public:
     // Widens each column its texts would overflow (not the folder's, and to
     // half the view at most); never narrows one, so a width the user chose
     // stays.
-    void fitColumnsToContent();
+    // Only rows firstRow to lastRow (model rows) are measured where given:
+    // the others kept their texts, which fitted before.
+    void fitColumnsToContent(int firstRow = 0, int lastRow = -1);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

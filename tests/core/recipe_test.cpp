@@ -392,6 +392,68 @@ TEST_F(RecipeTest, PinnedNamesSurviveEveryPreviewAndWrite) {
     EXPECT_FALSE(list.anyPinned());
 }
 
+// The panel names the rows in view first: every prefix of the list comes out
+// row for row as the whole preview gives it, counters per folder, suffixes
+// and clashes against rows above, a pin below and names in the folder included.
+TEST_F(RecipeTest, RowsInViewComeOutAsTheWholePreviewGivesThem) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.prefix() + "b");
+    dir.write("x_1.txt", "");
+    std::vector<std::string> paths;
+    for (int i = 0; i < 12; ++i)
+        paths.push_back(dir.prefix() + (i % 3 == 0 ? "b/" : "") + "f" + std::to_string(i % 5) +
+                        ".txt");
+    RenameList list;
+    list.fill(paths, posixPathRule);
+    list.setCell(RenameList::NewName, 11, "x_3");
+    list.setPinned(11, true);
+    for (const OnClash onClash : {OnClash::Suffix, OnClash::Fail}) {
+        for (const std::string per : {"", "folder"}) {
+            Recipe recipe;
+            recipe.onClash = onClash;
+            recipe.steps.push_back(with(StepKind::Template, [&per](RecipeStep& s) {
+                s.pattern = "x_{n}";
+                s.per = per;
+            }));
+            recipe.steps.push_back(with(StepKind::Replace, [](RecipeStep& s) {
+                s.find = "_[45]$";
+                s.with = "_1";
+                s.regex = true;
+            }));
+            FolderNames folders(posixFileSystem());
+            RowFields fields(list, {});
+            RecipeChain chain(recipe, list.locale());
+            const RecipeNames whole = chain.preview(list, folders, fields, 7);
+            EXPECT_FALSE(whole.stopped);
+            for (int last = 1; last < list.RowCount(); ++last) {
+                const RecipeNames view = chain.preview(list, folders, fields, 7, last);
+                ASSERT_EQ(view.rows.size(), static_cast<std::size_t>(last + 1));
+                for (int row = 1; row <= last; ++row) {
+                    SCOPED_TRACE(per + " row " + std::to_string(row) + " of " +
+                                 std::to_string(last));
+                    EXPECT_EQ(view.rows[row].newName, whole.rows[row].newName);
+                    EXPECT_EQ(view.rows[row].mark, whole.rows[row].mark);
+                }
+                EXPECT_EQ(view.stages, last >= 7 ? whole.stages : std::vector<std::string>());
+            }
+            EXPECT_GT(onClash == OnClash::Fail ? whole.clashes : whole.changed, 0);
+        }
+    }
+    // A watch that says stop ends the preview there.
+    Recipe recipe;
+    recipe.steps.push_back(with(StepKind::Case));
+    FolderNames folders(posixFileSystem());
+    RowFields fields(list, {});
+    int reached = 0;
+    const RecipeNames stopped = RecipeChain(recipe, list.locale())
+                                    .preview(list, folders, fields, -1, -1, [&reached](int row) {
+                                        reached = row;
+                                        return row < 5;
+                                    });
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_EQ(reached, 5);
+}
+
 TEST_F(RecipeTest, StagesShowTheNameAfterEachStep) {
     RenameList list;
     list.fill({"/q/IMG 1.jpg"}, posixPathRule);

@@ -376,12 +376,13 @@ private slots:
         QVERIFY(!editor || !editor->isVisible());
     }
 
-    // Each rule has its own icon; the date rule's is not the About box's.
+    // Each rule has its own icon; the date rule's and the recipe's are not the About box's.
     void everyCommandHasAnIconOfItsOwn() {
         QMap<QString, QString> seen; // image bytes -> command
-        for (const char* name : {"actRename", "actAbout", "actOpenFile", "actExcel", "actBH",
-                                 "actClearResult", "actSaveToExcel", "actOpenDir", "actPrecheck",
-                                 "actUndo", "actReplace", "actDateName"}) {
+        for (const char* name :
+             {"actRename", "actAbout", "actOpenFile", "actExcel", "actBH", "actClearResult",
+              "actSaveToExcel", "actOpenDir", "actPrecheck", "actUndo", "actReplace", "actDateName",
+              "actTemplateName", "actRecipe"}) {
             const QImage image = window->action(name)->icon().pixmap(16, 16).toImage();
             QVERIFY2(!image.isNull(), name);
             const QString key = QString::fromLatin1(

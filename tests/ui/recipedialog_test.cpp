@@ -1,7 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/main.h"
+#include "app/recipecommand.h"
+#include "numbering/freenames.h"
+#include "platform/posixfilesystem.h"
+#include "recipe/backgroundnaming.h"
+#include "recipe/recipechain.h"
 #include "recipe/recipedialog.h"
 #include "recipe/recipefile.h"
+#include "recipe/rowfields.h"
 #include "renamelist/renamegrid.h"
 #include "renamelist/renamelist.h"
 #include "renamelist/renamelistmodel.h"
@@ -20,8 +26,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <semaphore>
 #include <string>
 #include <vector>
 
@@ -60,6 +69,27 @@ class RecipeDialogTest : public QObject {
         for (const char* name : {"IMG 北京.jpg", "IMG 上海.jpg", "notes.txt"})
             paths.push_back(folder_.filePath(QString::fromUtf8(name)).toStdString());
         main_->fillGrid(paths);
+    }
+    // More rows than the grid shows, in one folder.
+    void fillMany(int count) {
+        std::vector<std::string> paths;
+        for (int i = 0; i < count; ++i)
+            paths.push_back(folder_.filePath(QStringLiteral("f%1.txt").arg(i)).toStdString());
+        main_->fillGrid(paths);
+        main_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+    }
+    // The new names the whole list gets by the recipe, made apart from the panel.
+    QStringList namesBy(const Recipe& recipe) {
+        RenameList copy = list();
+        copy.setObserver(nullptr);
+        FolderNames folders(posixFileSystem());
+        RowFields fields(copy, {});
+        writeRecipeNames(copy, RecipeChain(recipe, copy.locale()).preview(copy, folders, fields));
+        QStringList names;
+        for (int row = 1; row < copy.RowCount(); ++row)
+            names << QString::fromStdString(copy.getCell(RenameList::NewName, row));
+        return names;
     }
     static void typeIntoForm(TfrmRecipe& dialog, int row, const QString& text) {
         QLineEdit* line = field(dialog, row);
@@ -206,6 +236,69 @@ private slots:
         QCOMPARE(tip(3), QString());
         fill();
         QCOMPARE(tip(2), QString());
+    }
+
+    // Over a list longer than the grid shows, each key names the rows in view
+    // at once (with their counters) and the rest arrive from the background.
+    void aKeyNamesTheRowsInViewFirstAndTheRestFollow() {
+        fillMany(3000);
+        const int last = lastRowInView(*main_->advGrid());
+        QVERIFY(last > 2 && last < 200);
+        withRecipe(QDialog::Accepted, [&](TfrmRecipe& dialog) {
+            dialog.addStep(StepKind::Template);
+            typeIntoForm(dialog, 0, QStringLiteral("x{n}_{name}"));
+            const QStringList expected = namesBy(dialog.recipe());
+            QVERIFY(!dialog.wholeListNamed());
+            QCOMPARE(newNames().mid(0, last), expected.mid(0, last));
+            QCOMPARE(newNames().at(last - 1), QStringLiteral("x%1_f%2").arg(last).arg(last - 1));
+            QVERIFY(newNames().last() != expected.last()); // not yet
+            QTRY_VERIFY(dialog.wholeListNamed());
+            QCOMPARE(newNames(), expected);
+            QCOMPARE(dialog.statusText(), QStringLiteral("按配方命名 3000 个文件"));
+        });
+        QCOMPARE(newNames().last(), QStringLiteral("x3000_f2999"));
+        QCOMPARE(main_->statusText(), QStringLiteral("按配方命名 3000 个文件"));
+    }
+
+    // Names an earlier key made in the background never come after a later
+    // key's: the earlier job is held until the later key is in, then let go.
+    void aLaterKeyWinsOverAnEarlierOne() {
+        fillMany(3000);
+        const int last = lastRowInView(*main_->advGrid());
+        std::mutex lock;
+        std::vector<std::uint64_t> held;
+        std::counting_semaphore<8> gate(0);
+        const auto heldCount = [&] {
+            const std::lock_guard guard(lock);
+            return held.size();
+        };
+        withRecipe(QDialog::Rejected, [&](TfrmRecipe& dialog) {
+            dialog.addStep(StepKind::Template);
+            QTRY_VERIFY(dialog.wholeListNamed());
+            dialog.backgroundNaming()->setBeforeDelivery([&](std::uint64_t job) {
+                {
+                    const std::lock_guard guard(lock);
+                    held.push_back(job);
+                }
+                // Bounded, so a failing check cannot leave the thread held for ever.
+                gate.try_acquire_for(std::chrono::seconds(20));
+            });
+            field(dialog, 0)->setText(QStringLiteral("a{n}"));
+            QTRY_COMPARE(heldCount(), std::size_t(1)); // named whole, held before it is handed over
+            field(dialog, 0)->setText(QStringLiteral("b{n}"));
+            const QStringList second = namesBy(dialog.recipe());
+            gate.release(); // the first goes out late
+            QTRY_COMPARE(heldCount(), std::size_t(2));
+            QCoreApplication::processEvents();
+            QCOMPARE(newNames().mid(0, last), second.mid(0, last));
+            QVERIFY(newNames().last() != QStringLiteral("a3000"));
+            QVERIFY(!dialog.wholeListNamed());
+            gate.release();
+            QTRY_VERIFY(dialog.wholeListNamed());
+            QCOMPARE(newNames(), second);
+            dialog.backgroundNaming()->setBeforeDelivery({});
+        });
+        QCOMPARE(newNames().last(), QString()); // Cancel gave the names back
     }
 
     void saveAndOpenGoThroughTheFileDialogs() {
