@@ -126,7 +126,7 @@ void checkSamples(const PlateContents& plate, ProblemList& problems) {
     const std::string wells = std::to_string(plate.rows * plate.columns);
     std::map<std::pair<int, int>, const PlateSample*> seen;
     for (const PlateSample* sample : inLoadingOrder(plate)) {
-        const std::string where = wellName(sample->well);
+        const std::string where = instrumentWellName(sample->well);
         if (!onPlate(sample->well, plate)) {
             problems.add(where, text::offPlate.fill({wells}));
             continue;
@@ -207,7 +207,7 @@ void write3730Wells(RecordLines& out, const PlateContents& plate, const PlateRec
         out.line("Well", "Sample Name", "Comment", "Results Group 1", "Instrument Protocol 1",
                  "Analysis Protocol 1");
         for (const PlateSample* s : inLoadingOrder(plate))
-            out.line(wellName(s->well), s->name, "", h.resultsGroup, h.instrumentProtocol,
+            out.line(instrumentWellName(s->well), s->name, "", h.resultsGroup, h.instrumentProtocol,
                      h.analysisProtocol);
         return;
     }
@@ -215,7 +215,7 @@ void write3730Wells(RecordLines& out, const PlateContents& plate, const PlateRec
              "User-Defined 2", "User-Defined 1", "Panel", "Study", "Sample Type", "Analysis Method",
              "Results Group 1", "Instrument Protocol 1");
     for (const PlateSample* s : inLoadingOrder(plate))
-        out.line(wellName(s->well), s->name, "", "", "", "", "", "", "", "", "Sample",
+        out.line(instrumentWellName(s->well), s->name, "", "", "", "", "", "", "", "", "Sample",
                  h.analysisProtocol, h.resultsGroup, h.instrumentProtocol);
 }
 
@@ -234,7 +234,7 @@ void write3500(RecordLines& out, const PlateContents& plate, const PlateRecordHe
              "User Defined Field 1", "User Defined Field 2", "User Defined Field 3",
              "User Defined Field 4", "User Defined Field 5", "Comments");
     for (const PlateSample* s : inLoadingOrder(plate))
-        out.line(wellName(s->well), s->name, h.instrumentProtocol, h.analysisProtocol,
+        out.line(instrumentWellName(s->well), s->name, h.instrumentProtocol, h.analysisProtocol,
                  h.resultsGroup, "Sample", "", "", "", "", "", "");
 }
 
@@ -300,7 +300,7 @@ bool is3500(PlateRecordFormat format) {
            format == PlateRecordFormat::Fragments3500;
 }
 
-std::string wellName(const Well& well) {
+std::string instrumentWellName(const Well& well) {
     const int column = std::clamp(well.column, 0, 99);
     std::string name(1, static_cast<char>('A' + std::clamp(well.row, 0, 25)));
     name += static_cast<char>('0' + column / 10);

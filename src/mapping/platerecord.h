@@ -50,7 +50,7 @@ struct PlateSample {
 };
 
 // "A01", "P24": the well as the instrument names it.
-std::string wellName(const Well& well);
+std::string instrumentWellName(const Well& well);
 
 // One thing the instrument would refuse: where ("C05", or a field such as
 // "Owner") and why, in the user's language.

@@ -286,7 +286,7 @@ TEST(PlateContents, ListRowsWithAWellAndANewName) {
     const PlateContents plate = plateContentsOfList(list);
     EXPECT_EQ(plate.rows, 8);
     ASSERT_EQ(plate.samples.size(), 2u); // B01 and C3 have no new name, notes no well
-    EXPECT_EQ(wellName(plate.samples[1].well), "H12");
+    EXPECT_EQ(instrumentWellName(plate.samples[1].well), "H12");
     EXPECT_EQ(plate.samples[1].name, "S12");
 }
 
