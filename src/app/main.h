@@ -17,6 +17,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+class QCheckBox;
 class QProgressBar;
 class QPushButton;
 class QToolBar;
@@ -69,6 +70,8 @@ public:
     ImageBox* ImgView() const { return imgView_; }
     QLabel* previewPanel() const { return panel4_; }
     QToolBar* toolBar() const { return toolBar_; }
+    // Companion files go along with the files renamed.
+    QCheckBox* companionsBox() const { return companionsBox_; }
     QAction* action(std::string_view name) const;
     void setStatusText(const QString& text);
     QString statusText() const;
@@ -99,6 +102,7 @@ private:
     ImageBox* imgView_ = nullptr;
     QLabel* panel4_ = nullptr;
     QLabel* sbInfo_ = nullptr;
+    QCheckBox* companionsBox_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     bool outerSizeFitted_ = false;
 };

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/renamecommands.h"
 
+#include "app/companionview.h"
 #include "app/longwork.h"
 #include "app/main.h"
 #include "platform/filedialogs.h"
 #include "platform/posixfilesystem.h"
 #include "platform/shellopener.h"
+#include "renamelist/companionrun.h"
 #include "renamelist/journaledrun.h"
 #include "renamelist/journalstore.h"
 #include "renamelist/renamegrid.h"
@@ -74,6 +76,7 @@ void renameCommand(TfrmMain& main) {
     RenameList& list = main.renameList();
     RenameFileSystem& fileSystem = fileSystemOf(main.services());
     JournaledRunResult ran;
+    const CompanionRules companions = companionRulesOf(main);
     LongWork work(main, TfrmMain::tr("换名"));
     clearLastWorkWords(main);
     work.showProgressIn(main.pb(), list.RowCount() - 1);
@@ -93,8 +96,10 @@ void renameCommand(TfrmMain& main) {
                                        list.getCell(RenameList::Extension, rowsDone));
         };
         hooks.stopRequested = [&control] { return control.stopRequested(); };
-        ran = runJournaled(store, list, fileSystem, hooks);
+        ran = runWithCompanions(store, list, fileSystem, companions, hooks);
     });
+    if (companions.on())
+        findAndShowCompanions(main);
     if (ran.status == JournaledRunStatus::Busy)
         throw std::runtime_error(historyBusyText());
     if (ran.status == JournaledRunStatus::NoJournal)

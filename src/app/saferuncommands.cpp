@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/saferuncommands.h"
 
+#include "app/companionview.h"
 #include "app/longwork.h"
 #include "app/main.h"
 #include "app/renamecommands.h"
 #include "platform/messageboxes.h"
+#include "renamelist/companionrun.h"
 #include "renamelist/journalstore.h"
 #include "renamelist/renamegrid.h"
 #include "renamelist/runcheck.h"
@@ -116,18 +118,24 @@ QString unfinishedRunQuestion(const JournalContents& run) {
 void precheckCommand(TfrmMain& main) {
     RenameList& list = main.renameList();
     RenameFileSystem& fileSystem = fileSystemOf(main.services());
-    RunPrediction prediction;
+    CompanionPrediction check;
+    const CompanionRules companions = companionRulesOf(main);
     {
         // The check only reads the list, so the grid goes on showing it.
         LongWork work(main, TfrmMain::tr("预检"));
         clearLastWorkWords(main);
         work.setStoppable(false);
-        work.run([&](LongWork::Control&) { prediction = predictRun(list, fileSystem); });
+        work.run([&](LongWork::Control&) {
+            check = predictWithCompanions(list, fileSystem, companions);
+        });
     }
+    const RunPrediction& prediction = check.prediction;
     list.beginUpdate();
     for (int row = 1; row < list.RowCount(); ++row)
-        list.setCell(RenameList::Result, row, predictedWord(prediction.word(row)));
+        list.setCell(RenameList::Result, row,
+                     predictedWord(check.words[static_cast<std::size_t>(row)]));
     list.endUpdate();
+    showCompanions(main, check.companions);
     showFailures(main, prediction.failures);
     main.setStatusText(text(precheckStatusText(prediction)));
 }

@@ -386,6 +386,18 @@ void addRunOptions(CLI::App& app, CliOptions& o) {
                              "After the run, write the list with every row's result to\n"
                              "FILE, .xls or .xlsx by its extension; a failed export\n"
                              "gives exit status 1.  Example: --export result.xlsx"}));
+    auto* companions =
+        app.add_flag("--companions{all}", o.companions,
+                     text({"同一文件夹中同名(同主名)的附属文件随同改名,换名\n"
+                           "的后缀保留:曲线的 .seq .pdf .phd.1 .scf .qual .txt,照片的\n"
+                           "RAW/JPEG 与 .xmp,歌曲的 .lrc .cue;--companions=EXT,EXT 指定后缀。\n"
+                           "一组文件整组改名或都不改。  示例: --companions=seq,pdf",
+                           "Rename the files of the same folder and stem along with each\n"
+                           "file, keeping their extensions: a trace's .seq .pdf .phd.1 .scf\n"
+                           ".qual .txt, a photo's RAW/JPEG twin and .xmp, a song's .lrc .cue;\n"
+                           "--companions=EXT,EXT names them. A group goes whole or not at\n"
+                           "all.  Example: --companions=seq,pdf"}));
+    takes(companions, "[=EXT,...]");
     takes(check, "");
     takes(undo, "");
     takes(history, "");
@@ -393,7 +405,8 @@ void addRunOptions(CLI::App& app, CliOptions& o) {
     app.add_flag("-q,--quiet", o.quiet,
                  text({"只输出失败的行,不输出状态文字。  示例: --quiet",
                        "Print failed rows only, and no status text.  Example: --quiet"}));
-    undo->excludes(check);
+    undo->excludes(check)->excludes(companions);
+    history->excludes(companions);
     check->excludes(exportTo);
     undo->excludes(exportTo);
     history->excludes(undo)->excludes(check)->excludes(exportTo);

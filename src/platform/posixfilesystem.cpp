@@ -560,6 +560,7 @@ std::optional<FileIdentity> PosixFileSystem::identifyAt(int directory, const cha
     identity.inode = info.stx_ino;
     identity.links = info.stx_nlink;
     identity.isDirectory = S_ISDIR(info.stx_mode);
+    identity.isLink = S_ISLNK(info.stx_mode);
     // The program never changes its user: asked once, not once a file.
     static const uid_t user = ::geteuid();
     identity.ownedByUser = user == 0 || info.stx_uid == user;

@@ -33,6 +33,8 @@ struct FileIdentity {
     std::uint64_t inode = 0;
     std::uint64_t links = 1;
     bool isDirectory = false;
+    // A symbolic link: the name itself, not what it points at.
+    bool isLink = false;
     // Inside a sticky directory only the owner of a file (or of the directory)
     // may rename it.
     bool ownedByUser = true;
