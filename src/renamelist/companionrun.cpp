@@ -165,7 +165,9 @@ private:
                 outcome = failed_->second;
                 word = companionWord(*failed_->first, outcome);
             }
-            moveBack();
+            if (word.empty())
+                word = resultWordOf(outcome).text();
+            word += moveBack();
         }
         if (word.empty())
             word = resultWordOf(outcome).text();
@@ -175,10 +177,15 @@ private:
     }
 
     // Last first, never over a file: a group that did not go whole goes back.
-    void moveBack() {
+    // Returns what the row adds for a member that stayed renamed; the run's
+    // journal still has it, so an undo takes it back.
+    std::string moveBack() {
+        std::string stayed;
         for (auto it = moved_.rbegin(); it != moved_.rend(); ++it)
-            fs_.renameNoReplace(it->to, it->from);
+            if (fs_.renameNoReplace(it->to, it->from) != FsStatus::Ok)
+                stayed += companiontext::notBack.fill({it->to});
         moved_.clear();
+        return stayed;
     }
 
     void record(int row, const RowPlan& plan, RowOutcome outcome, const std::string& word) {
@@ -233,6 +240,13 @@ CompanionPrediction predictWithCompanions(const RenameList& list, RenameFileSyst
                                           const CompanionRules& rules) {
     CompanionPrediction result;
     result.companions = findCompanions(list, fileSystem, rules);
+    if (result.companions.empty()) {
+        result.prediction = predictRun(list, fileSystem);
+        result.words.assign(result.prediction.outcomes.size(), std::string());
+        for (int row = 1; row < list.RowCount(); ++row)
+            result.words[static_cast<std::size_t>(row)] = result.prediction.word(row);
+        return result;
+    }
     const CompanionGroups groups(list, result.companions);
     const RunPrediction grouped = predictRun(groups.list(), fileSystem);
     RunPrediction& prediction = result.prediction;

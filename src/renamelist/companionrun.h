@@ -17,6 +17,8 @@ inline constexpr CoreText isFolder{"失败,附属文件 %1 是文件夹", "Faile
 inline constexpr CoreText isLink{"失败,附属文件 %1 是链接", "Failed: companion %1 is a link"};
 // %2: why, the result word without its "失败," / "Failed: ".
 inline constexpr CoreText failed{"失败,附属文件 %1:%2", "Failed: companion %1: %2"};
+// After the failure's word: members a group could not take back.
+inline constexpr CoreText notBack{";%1 未能改回原名", "; %1 could not be renamed back"};
 inline constexpr CoreText count{"%1 个附属文件", "%1 companion files", "1 companion file"};
 } // namespace companiontext
 

@@ -277,6 +277,25 @@ TEST(Companions, MemberFailingAfterTheFirstRenameTakesTheGroupBack) {
     }
 }
 
+// A stop is honoured between batches; one asked for while a group is half
+// done waits for the group's end, so the run never leaves it half renamed.
+TEST(Companions, StopAskedInsideAGroupWaitsForItsEnd) {
+    Folder f({"A1.ab1", "A1.seq", "A1.pdf", "B1.ab1", "B1.seq", "B1.pdf", "C1.ab1"},
+             {{"A1.ab1", "SA"}, {"B1.ab1", "SB"}, {"C1.ab1", "SC"}});
+    JournaledRunHooks hooks;
+    hooks.batchRows = 2;
+    hooks.stopRequested = [] { return true; };
+    const JournaledRunResult result =
+        runWithCompanions(f.store, f.list, posixFileSystem(), CompanionRules::byKind(), hooks);
+    EXPECT_TRUE(result.summary.stopRequested);
+    EXPECT_EQ(result.summary.stoppedAtRow, 3);
+    EXPECT_EQ(result.summary.renamed, 2);
+    EXPECT_EQ(names(f.files.path()),
+              (std::vector<std::string>{"C1.ab1", "SA.ab1", "SA.pdf", "SA.seq", "SB.ab1", "SB.pdf",
+                                        "SB.seq"}));
+    EXPECT_EQ(f.list.getCell(RenameList::Result, 3), "");
+}
+
 // Stands for the program dying at an exact point: nothing after it runs.
 struct Killed {};
 
