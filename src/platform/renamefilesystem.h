@@ -89,6 +89,10 @@ struct DirectoryListing {
     // names holds every entry; otherwise a check asks about each name it needs.
     bool listed = false;
     std::vector<std::string> names; // every entry but "." and ".."
+    // What each name is, in the same order, where the listing tells (empty,
+    // or Unknown for a name, where it does not).
+    enum class Kind : std::uint8_t { Unknown, File, Folder, Link, Other };
+    std::vector<Kind> kinds;
     // Two spellings of one directory ("/d/", "/d/./", a link) share these;
     // both 0 when unknown.
     std::uint64_t device = 0;

@@ -86,7 +86,12 @@ public:
     template <typename Visit> void eachWithBase(std::string_view base, Visit&& visit) const {
         const auto [from, to] = byBase_.equal_range(base);
         for (auto it = from; it != to; ++it)
-            visit(std::string_view(listing_.names[it->second.name]), it->second.extension);
+            visit(std::string_view(listing_.names[it->second.name]), it->second.extension,
+                  kindOf(it->second.name));
+    }
+    DirectoryListing::Kind kindOf(std::uint32_t name) const {
+        return name < listing_.kinds.size() ? listing_.kinds[name]
+                                            : DirectoryListing::Kind::Unknown;
     }
     bool present(std::string_view name) const { return present_.count(name) != 0; }
 
@@ -185,7 +190,8 @@ private:
         const std::string& newStem = list_.getCell(RenameList::NewName, row);
         const std::string own = stem + extension;
         std::vector<Companion> found;
-        const auto take = [&](std::string_view name, std::uint32_t extensionIndex) {
+        const auto take = [&](std::string_view name, std::uint32_t extensionIndex,
+                              DirectoryListing::Kind kind) {
             const std::string& companionExtension = rules_.all()[extensionIndex];
             if (std::find(allowed.begin(), allowed.end(), companionExtension) == allowed.end())
                 return;
@@ -197,7 +203,7 @@ private:
             companion.oldName = std::move(oldName);
             if (!newStem.empty())
                 companion.newName = newStem + std::string(name.substr(stem.size()));
-            if (!classify(directory, companion))
+            if (!classify(directory, kind, companion))
                 return;
             if (companion.problem == CompanionProblem::None)
                 companion.problem = problemOf(folder, names, companion.oldName, companion.newName);
@@ -210,8 +216,17 @@ private:
             set_.add(row, std::move(found));
     }
 
-    // false: the name is gone since the folder was read.
-    bool classify(const std::string& directory, Companion& companion) {
+    // From the listing where it tells: a look at each name would search a
+    // large folder once more per companion. false: the name is gone since
+    // the folder was read.
+    bool classify(const std::string& directory, DirectoryListing::Kind kind, Companion& companion) {
+        if (kind == DirectoryListing::Kind::File)
+            return true;
+        if (kind == DirectoryListing::Kind::Folder || kind == DirectoryListing::Kind::Link) {
+            companion.problem = kind == DirectoryListing::Kind::Folder ? CompanionProblem::Folder
+                                                                       : CompanionProblem::Link;
+            return true;
+        }
         const std::optional<FileIdentity> file = fs_.identify(directory + companion.oldName);
         if (!file)
             return false;
