@@ -387,7 +387,7 @@ void addRunOptions(CLI::App& app, CliOptions& o) {
                              "FILE, .xls or .xlsx by its extension; a failed export\n"
                              "gives exit status 1.  Example: --export result.xlsx"}));
     auto* companions =
-        app.add_flag("--companions{all}", o.companions,
+        app.add_flag("--companions", o.companions,
                      text({"同一文件夹中同名(同主名)的附属文件随同改名,换名\n"
                            "的后缀保留:曲线的 .seq .pdf .phd.1 .scf .qual .txt,照片的\n"
                            "RAW/JPEG 与 .xmp,歌曲的 .lrc .cue;--companions=EXT,EXT 指定后缀。\n"

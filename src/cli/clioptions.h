@@ -58,7 +58,8 @@ struct CliOptions {
     std::string recipe;
     std::string saveRecipe;
 
-    // "" off, "all" by each file's kind, else the extensions given.
+    // "" off, "true" (the option alone) by each file's kind, else the
+    // extensions given.
     std::string companions;
     bool check = false;
     bool undo = false;

@@ -106,7 +106,8 @@ std::optional<ExportFormat> exportFormatFor(const CliOptions& o) {
 CompanionRules companionRulesOf(const CliOptions& o) {
     if (o.companions.empty())
         return {};
-    if (o.companions == "all")
+    // A bare --companions reads as "true".
+    if (o.companions == "true" || o.companions == "all")
         return CompanionRules::byKind();
     const std::optional<CompanionRules> named = CompanionRules::named(o.companions);
     if (!named)
