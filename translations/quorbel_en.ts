@@ -88,6 +88,11 @@
 <context>
     <name>quorbel::RenameListModel</name>
     <message>
+        <source>附属文件:%1</source>
+        <translation>Companion files:
+%1</translation>
+    </message>
+    <message>
         <source>手工输入的名称：配方不会覆盖它（清空即取消）</source>
         <translation>Typed by hand: no recipe writes over it (clear the cell to let go)</translation>
     </message>
@@ -321,6 +326,14 @@
 </context>
 <context>
     <name>quorbel::TfrmMain</name>
+    <message>
+        <source>附属文件随同改名</source>
+        <translation>Rename companion files along</translation>
+    </message>
+    <message>
+        <source>同一文件夹中同主名的 .seq、.pdf、.phd.1、.scf、.qual、.txt,照片的 RAW/JPEG 与 .xmp,歌曲的 .lrc、.cue 随同改名,整组改名或都不改</source>
+        <translation>Files of the same folder and stem go along: a trace&apos;s .seq, .pdf, .phd.1, .scf, .qual and .txt, a photo&apos;s RAW or JPEG twin and .xmp, a song&apos;s .lrc and .cue; a group is renamed whole or not at all</translation>
+    </message>
     <message>
         <source>按配方命名</source>
         <translation>Name by recipe</translation>

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/exportcommand.h"
 
+#include "app/companionview.h"
 #include "app/longwork.h"
 #include "app/main.h"
+#include "app/renamecommands.h"
 #include "export/exportlist.h"
 #include "platform/filedialogs.h"
+#include "renamelist/companions.h"
 
 #include <QFile>
 
@@ -41,14 +44,17 @@ void exportCommand(TfrmMain& main) {
     const std::string path = QFile::encodeName(choice.path).toStdString();
     const ExportFormat format = formatFor(path, choice.filterIndex);
     ExportResult result;
+    const CompanionRules companionRules = companionRulesOf(main);
+    RenameFileSystem& fileSystem = fileSystemOf(main.services());
     {
         // The export only reads the list; an error it meets is thrown here.
         LongWork work(main, TfrmMain::tr("保存列表"));
         work.setStoppable(false);
         const RenameList& list = main.renameList();
         work.run([&](LongWork::Control&) {
-            checkExportTarget(list, path, format);
-            result = exportList(list, path, format);
+            const CompanionSet companions = findCompanions(list, fileSystem, companionRules);
+            checkExportTarget(list, path, format, &companions);
+            result = exportList(list, path, format, &companions);
         });
     }
     if (result.replacedCells > 0)

@@ -4,6 +4,7 @@
 #include "app/about.h"
 #include "app/actiontable.h"
 #include "app/appicons.h"
+#include "app/companionview.h"
 #include "app/exportcommand.h"
 #include "app/listdroptarget.h"
 #include "app/mappingcommand.h"
@@ -24,6 +25,7 @@
 #include "renamelist/renamegrid.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
@@ -110,6 +112,12 @@ TfrmMain::TfrmMain(const Services& services, const LocaleFormat& locale, QWidget
     sbInfo_ = new QLabel(this);
     sbInfo_->setObjectName(QStringLiteral("sbInfo"));
     statusBar()->addWidget(sbInfo_, 1);
+    companionsBox_ = new QCheckBox(tr("附属文件随同改名"), this);
+    companionsBox_->setObjectName(QStringLiteral("cbCompanions"));
+    companionsBox_->setToolTip(
+        tr("同一文件夹中同主名的 .seq、.pdf、.phd.1、.scf、.qual、.txt,照片的 RAW/JPEG 与 "
+           ".xmp,歌曲的 .lrc、.cue 随同改名,整组改名或都不改"));
+    statusBar()->addPermanentWidget(companionsBox_);
     statusBar()->setFixedHeight(26);
     statusBar()->setSizeGripEnabled(true);
     bindGridEvents();
@@ -310,6 +318,7 @@ QString TfrmMain::statusText() const {
 
 void TfrmMain::fillGrid(const std::vector<std::string>& paths) {
     list_.fill(paths, posixPathRule);
+    tickCompanionsFor(*this);
 }
 
 void TfrmMain::viewPic(const std::string& path) {

@@ -18,6 +18,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+class QCheckBox;
 class QProgressBar;
 class QPushButton;
 class QToolBar;
@@ -73,6 +74,8 @@ public:
     ImageBox* ImgView() const { return imgView_; }
     QLabel* previewPanel() const { return panel4_; }
     QToolBar* toolBar() const { return toolBar_; }
+    // Companion files go along with the files renamed.
+    QCheckBox* companionsBox() const { return companionsBox_; }
     QAction* action(std::string_view name) const;
     void setStatusText(const QString& text);
     QString statusText() const;
@@ -104,6 +107,7 @@ private:
     ImageBox* imgView_ = nullptr;
     QLabel* panel4_ = nullptr;
     QLabel* sbInfo_ = nullptr;
+    QCheckBox* companionsBox_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     bool outerSizeFitted_ = false;
 };

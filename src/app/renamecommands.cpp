@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/renamecommands.h"
 
+#include "app/companionview.h"
 #include "app/longwork.h"
 #include "app/main.h"
 #include "app/tracecheckcommand.h"
 #include "platform/filedialogs.h"
 #include "platform/posixfilesystem.h"
 #include "platform/shellopener.h"
+#include "renamelist/companionrun.h"
 #include "renamelist/journaledrun.h"
 #include "renamelist/journalstore.h"
 #include "renamelist/renamegrid.h"
@@ -79,6 +81,7 @@ void renameCommand(TfrmMain& main) {
     RenameList& list = main.renameList();
     RenameFileSystem& fileSystem = fileSystemOf(main.services());
     JournaledRunResult ran;
+    const CompanionRules companions = companionRulesOf(main);
     LongWork work(main, TfrmMain::tr("换名"));
     clearLastWorkWords(main);
     work.showProgressIn(main.pb(), list.RowCount() - 1);
@@ -98,8 +101,10 @@ void renameCommand(TfrmMain& main) {
                                        list.getCell(RenameList::Extension, rowsDone));
         };
         hooks.stopRequested = [&control] { return control.stopRequested(); };
-        ran = runJournaled(store, list, fileSystem, hooks);
+        ran = runWithCompanions(store, list, fileSystem, companions, hooks);
     });
+    if (companions.on())
+        findAndShowCompanions(main);
     if (ran.status == JournaledRunStatus::Busy)
         throw std::runtime_error(historyBusyText());
     if (ran.status == JournaledRunStatus::NoJournal)

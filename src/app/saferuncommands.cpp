@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/saferuncommands.h"
 
+#include "app/companionview.h"
 #include "app/longwork.h"
 #include "app/main.h"
 #include "app/renamecommands.h"
 #include "app/tracecheckcommand.h"
 #include "platform/messageboxes.h"
+#include "renamelist/companionrun.h"
 #include "renamelist/journalstore.h"
 #include "renamelist/renamegrid.h"
 #include "renamelist/runcheck.h"
@@ -117,7 +119,8 @@ QString unfinishedRunQuestion(const JournalContents& run) {
 void precheckCommand(TfrmMain& main) {
     RenameList& list = main.renameList();
     RenameFileSystem& fileSystem = fileSystemOf(main.services());
-    RunPrediction prediction;
+    CompanionPrediction check;
+    const CompanionRules companions = companionRulesOf(main);
     TraceCheck traces;
     {
         // The check only reads the list, so the grid goes on showing it.
@@ -125,15 +128,18 @@ void precheckCommand(TfrmMain& main) {
         clearLastWorkWords(main);
         work.setStoppable(false);
         work.run([&](LongWork::Control&) {
-            prediction = predictRun(list, fileSystem);
+            check = predictWithCompanions(list, fileSystem, companions);
             traces = checkTracesOf(main);
         });
     }
+    const RunPrediction& prediction = check.prediction;
     list.beginUpdate();
     for (int row = 1; row < list.RowCount(); ++row)
-        list.setCell(RenameList::Result, row, predictedWord(prediction.word(row)));
+        list.setCell(RenameList::Result, row,
+                     predictedWord(check.words[static_cast<std::size_t>(row)]));
     list.endUpdate();
     addTraceWords(main, traces);
+    showCompanions(main, check.companions);
     showFailures(main, prediction.failures);
     main.setStatusText(text(precheckStatusText(prediction)));
     showTraceCheck(main, traces);

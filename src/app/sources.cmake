@@ -24,5 +24,6 @@ target_sources(quorbel_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/recipecommand.cpp
     ${CMAKE_CURRENT_LIST_DIR}/renamecommands.cpp
     ${CMAKE_CURRENT_LIST_DIR}/saferuncommands.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/companionview.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tracecheckcommand.cpp
 )

@@ -397,6 +397,18 @@ void addRunOptions(CLI::App& app, CliOptions& o) {
               "in a systematic way (plate turned 180°, shifted by one, two wells\n"
               "swapped, ...).  Example: --accept-sample-mismatch"}));
     takes(accept, "");
+    auto* companions =
+        app.add_flag("--companions", o.companions,
+                     text({"同一文件夹中同名(同主名)的附属文件随同改名,换名\n"
+                           "的后缀保留:曲线的 .seq .pdf .phd.1 .scf .qual .txt,照片的\n"
+                           "RAW/JPEG 与 .xmp,歌曲的 .lrc .cue;--companions=EXT,EXT 指定后缀。\n"
+                           "一组文件整组改名或都不改。  示例: --companions=seq,pdf",
+                           "Rename the files of the same folder and stem along with each\n"
+                           "file, keeping their extensions: a trace's .seq .pdf .phd.1 .scf\n"
+                           ".qual .txt, a photo's RAW/JPEG twin and .xmp, a song's .lrc .cue;\n"
+                           "--companions=EXT,EXT names them. A group goes whole or not at\n"
+                           "all.  Example: --companions=seq,pdf"}));
+    takes(companions, "[=EXT,...]");
     takes(check, "");
     takes(undo, "");
     takes(history, "");
@@ -404,7 +416,8 @@ void addRunOptions(CLI::App& app, CliOptions& o) {
     app.add_flag("-q,--quiet", o.quiet,
                  text({"只输出失败的行,不输出状态文字。  示例: --quiet",
                        "Print failed rows only, and no status text.  Example: --quiet"}));
-    undo->excludes(check);
+    undo->excludes(check)->excludes(companions);
+    history->excludes(companions);
     check->excludes(exportTo);
     undo->excludes(exportTo);
     history->excludes(undo)->excludes(check)->excludes(exportTo);

@@ -61,6 +61,9 @@ struct CliOptions {
     std::string recipe;
     std::string saveRecipe;
 
+    // "" off, "true" (the option alone) by each file's kind, else the
+    // extensions given.
+    std::string companions;
     bool check = false;
     bool acceptSampleMismatch = false;
     bool undo = false;

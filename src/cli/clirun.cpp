@@ -27,6 +27,7 @@
 #include "numbering/namegenerator.h"
 #include "numbering/namereplacer.h"
 #include "platform/posixfilesystem.h"
+#include "renamelist/companionrun.h"
 #include "renamelist/journaledrun.h"
 #include "renamelist/journalstore.h"
 #include "renamelist/renamelist.h"
@@ -104,11 +105,26 @@ std::optional<ExportFormat> exportFormatFor(const CliOptions& o) {
     return format;
 }
 
+CompanionRules companionRulesOf(const CliOptions& o) {
+    if (o.companions.empty())
+        return {};
+    // A bare --companions reads as "true".
+    if (o.companions == "true" || o.companions == "all")
+        return CompanionRules::byKind();
+    const std::optional<CompanionRules> named = CompanionRules::named(o.companions);
+    if (!named)
+        throw UsageError(clitext::badCompanions.fill({quotedName(o.companions)}));
+    return *named;
+}
+
 // The files are renamed by now, so a failed export is a failure of the run
 // (status 1), not bad input.
-int exportAfterRun(const RenameList& list, const std::string& path, ExportFormat format) {
+// With companions, the export names each row's as they stand after the run.
+int exportAfterRun(const RenameList& list, const std::string& path, ExportFormat format,
+                   const CompanionRules& rules) {
     try {
-        const ExportResult result = exportList(list, path, format);
+        const CompanionSet companions = findCompanions(list, posixFileSystem(), rules);
+        const ExportResult result = exportList(list, path, format, &companions);
         if (result.replacedCells > 0)
             printDiagnostic(
                 clitext::replacedCells.count(static_cast<long long>(result.replacedCells)));
@@ -468,8 +484,9 @@ int renameAndReport(RenameList& list, const CliOptions& o, const TraceCheck& tra
         const bool failed = isFailure(outcome);
         if (!printer.wants(failed))
             return;
+        // The row's own word: with companions it names the one that failed.
         const std::string word =
-            withTraceWord(resultWordOf(outcome).text(), traceWordOf(traces, row));
+            withTraceWord(list.getCell(RenameList::Result, row), traceWordOf(traces, row));
         if (outcome == RowOutcome::Renamed)
             printer.write(row, plan.oldPath, plan.newPath, word);
         else
@@ -482,7 +499,7 @@ int renameAndReport(RenameList& list, const CliOptions& o, const TraceCheck& tra
     {
         ProgressBar progress(list.RowCount() - 1);
         hooks.progress = [&progress](int rowsDone) { progress.advance(rowsDone); };
-        ran = runJournaled(store, list, posixFileSystem(), hooks);
+        ran = runWithCompanions(store, list, posixFileSystem(), companionRulesOf(o), hooks);
     }
     if (ran.status == JournaledRunStatus::Busy)
         throw HistoryBusy(historyBusyText());
@@ -508,16 +525,29 @@ int renameAndReport(RenameList& list, const CliOptions& o, const TraceCheck& tra
     return summary.failed > 0 ? exitSomeFailed : exitAllDone;
 }
 
+// " (+2: a.seq, a.pdf)": the files that would go with the row.
+std::string companionNote(const CompanionSet& companions, int row) {
+    std::string note;
+    for (const Companion& companion : companions.of(row))
+        note.append(note.empty() ? " (+" + std::to_string(companions.count(row)) + ": " : ", ")
+            .append(companion.oldName);
+    return note.empty() ? note : note + ")";
+}
+
 // The run's own prediction, printed as the run prints its rows, each word
 // marked "Expected: " as the window marks it, so a check's rows are never
 // taken for a run's.
 // A systematic mistake between the traces and the sheet fails the check too.
 int checkAndReport(const RenameList& list, const CliOptions& o, const TraceCheck& traces) {
-    const RunPrediction prediction = predictRun(list, posixFileSystem());
+    const CompanionPrediction check =
+        predictWithCompanions(list, posixFileSystem(), companionRulesOf(o));
+    const RunPrediction& prediction = check.prediction;
     RowPrinter printer(o.quiet, o.nulSeparated);
     for (int row = 1; row < list.RowCount(); ++row)
         printer.print(list, row,
-                      withTraceWord(predictedWord(prediction.word(row)), traceWordOf(traces, row)),
+                      withTraceWord(predictedWord(check.words[static_cast<std::size_t>(row)]) +
+                                        companionNote(check.companions, row),
+                                    traceWordOf(traces, row)),
                       isFailure(prediction.outcomes[static_cast<std::size_t>(row)]));
     printer.flush();
     if (!o.quiet)
@@ -647,6 +677,7 @@ int execute(const CliOptions& o, const std::optional<Recipe>& recipe) {
         return historyAndReport();
     refuseTwoReadersOfStandardInput(o);
     refuseCounterWithoutRule(o);
+    companionRulesOf(o); // a bad list is refused before anything is read
     if (!o.sheet.empty() && o.map.empty() && o.plate.empty())
         throw UsageError(clitext::sheetWithoutWorkbook);
     if (!o.plateRecord.path.empty())
@@ -670,7 +701,8 @@ int execute(const CliOptions& o, const std::optional<Recipe>& recipe) {
     const int runStatus = renameAndReport(list, o, traces);
     if (!exportFormat)
         return runStatus;
-    return std::max(runStatus, exportAfterRun(list, o.exportPath, *exportFormat));
+    return std::max(runStatus,
+                    exportAfterRun(list, o.exportPath, *exportFormat, companionRulesOf(o)));
 }
 
 // Standard output is gone or full: the renames stand, the status says so.

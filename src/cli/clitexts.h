@@ -38,6 +38,9 @@ inline constexpr CoreText noJournal{"无法写换名记录,没有换名任何文
 inline constexpr CoreText cannotOpenFolder{"--dir: 无法打开文件夹 %1: %2",
                                            "--dir: cannot open folder %1: %2"};
 inline constexpr CoreText notAFolder{"--dir: %1 不是文件夹", "--dir: %1 is not a folder"};
+inline constexpr CoreText badCompanions{"--companions: %1 不是以逗号分隔的后缀列表",
+                                        "--companions: %1 is not a list of extensions "
+                                        "separated by commas"};
 inline constexpr CoreText exportRefused{"--export: %1;没有换名任何文件",
                                         "--export: %1; nothing renamed"};
 inline constexpr CoreText earlierRunCutShort{

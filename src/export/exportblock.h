@@ -4,9 +4,11 @@
 #include <cstddef>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace quorbel {
 
+class CompanionSet;
 class RenameList;
 
 // The whole list as it goes into a workbook: every row from the header row on,
@@ -15,7 +17,9 @@ class RenameList;
 // copied, so the block costs next to nothing beside the list.
 class ExportBlock {
 public:
-    static constexpr int columnCount = 7;
+    static constexpr int columnCount = 7; // the list's own
+    // With companions, one column more names each row's.
+    static constexpr int maxColumns = columnCount + 1;
 
     struct Extent {
         int firstRow = 0, lastRow = -1; // lastRow < firstRow: no cell holds text
@@ -28,9 +32,10 @@ public:
     };
 
     // The list must outlive the block and stay unchanged while it is used.
-    explicit ExportBlock(const RenameList& list);
+    explicit ExportBlock(const RenameList& list, const CompanionSet* companions = nullptr);
 
     int rowCount() const { return rowCount_; }
+    int columns() const { return companions_.empty() ? columnCount : maxColumns; }
     const std::string& text(int row, int column) const;
     // Cells in which some byte was not valid UTF-8 and became U+FFFD.
     size_t replacedCells() const { return replacedCells_; }
@@ -39,8 +44,10 @@ public:
 
 private:
     void scan(int row, int column);
+    const std::string& raw(int row, int column) const;
 
     const RenameList& list_;
+    std::vector<std::string> companions_; // per row, when any row has one
     int rowCount_ = 0;
     std::unordered_map<size_t, std::string> cleaned_; // by row * columnCount + column
     size_t replacedCells_ = 0;

@@ -61,7 +61,9 @@ void checkLimits(const ExportBlock& block, const RenameList& list, ExportFormat 
     }
     const ExportBlock::CellLength& longest = block.longestCell();
     if (longest.length > maxCellLength) {
-        const std::string& header = list.getCell(longest.column, 0);
+        const std::string& header = longest.column < RenameList::ColCount
+                                        ? list.getCell(longest.column, 0)
+                                        : block.text(0, longest.column);
         static constexpr CoreText tooLong{
             "第 %2 行有 %1 个字符,超过工作簿单元格最多 32767 个字符的限制",
             "A cell of row %2 has %1 characters, more than the 32767 a workbook cell can hold"};
@@ -204,8 +206,9 @@ void refuseListedPath(const RenameList& list, const std::string& shown, const st
 
 } // namespace
 
-void checkExportTarget(const RenameList& list, const std::string& path, ExportFormat format) {
-    const ExportBlock block(list);
+void checkExportTarget(const RenameList& list, const std::string& path, ExportFormat format,
+                       const CompanionSet* companions) {
+    const ExportBlock block(list, companions);
     checkLimits(block, list, format);
     const std::string target = followLink(path);
     struct stat info {};
@@ -237,8 +240,9 @@ std::optional<ExportFormat> exportFormatOf(const std::string& path) {
     return std::nullopt;
 }
 
-ExportResult exportList(const RenameList& list, const std::string& path, ExportFormat format) {
-    const ExportBlock block(list);
+ExportResult exportList(const RenameList& list, const std::string& path, ExportFormat format,
+                        const CompanionSet* companions) {
+    const ExportBlock block(list, companions);
     checkLimits(block, list, format);
     const std::string target = followLink(path);
     const mode_t mode = modeFor(target);

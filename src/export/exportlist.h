@@ -8,6 +8,7 @@
 
 namespace quorbel {
 
+class CompanionSet;
 class RenameList;
 
 enum class ExportFormat {
@@ -36,12 +37,15 @@ std::optional<ExportFormat> exportFormatOf(const std::string& path);
 // the same directory and replaces an existing file only once it is complete,
 // so a failure leaves the old file as it was and no partial file behind.
 // Throws ExportError with a message naming the path and the system's reason.
-ExportResult exportList(const RenameList& list, const std::string& path, ExportFormat format);
+// With companions, a column after the list's names each row's.
+ExportResult exportList(const RenameList& list, const std::string& path, ExportFormat format,
+                        const CompanionSet* companions = nullptr);
 
 // Everything an export to path can be refused for before a byte is written:
 // a target that is a directory, or any old or new path of the list (the export
 // would take the place of a file the list names); a folder that is missing or
 // may not be written; the format's limits. Throws ExportError.
-void checkExportTarget(const RenameList& list, const std::string& path, ExportFormat format);
+void checkExportTarget(const RenameList& list, const std::string& path, ExportFormat format,
+                       const CompanionSet* companions = nullptr);
 
 } // namespace quorbel

@@ -80,11 +80,11 @@ private:
 // extensions repeat down the list, and that saves most of the table without a
 // hash of every string.
 template <typename Visit> void forEachString(const ExportBlock& block, Visit visit) {
-    std::array<std::uint32_t, ExportBlock::columnCount> above{};
-    std::array<bool, ExportBlock::columnCount> hasAbove{};
+    std::array<std::uint32_t, ExportBlock::maxColumns> above{};
+    std::array<bool, ExportBlock::maxColumns> hasAbove{};
     std::uint32_t next = 0;
     for (int row = 0; row < block.rowCount(); ++row) {
-        for (int column = 0; column < ExportBlock::columnCount; ++column) {
+        for (int column = 0; column < block.columns(); ++column) {
             const std::string& text = block.text(row, column);
             if (text.empty()) {
                 hasAbove[column] = false;
@@ -289,7 +289,7 @@ void writeSheet(BiffStream& stream, const ExportBlock& block) {
     // stays the text the user typed ("007" does not become 7).
     stream.record(ColInfo, Bytes()
                                .u16(0)
-                               .u16(ExportBlock::columnCount - 1)
+                               .u16(static_cast<std::uint16_t>(block.columns() - 1))
                                .u16(16 * 256)
                                .u16(textCellXf)
                                .u16(0)

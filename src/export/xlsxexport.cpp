@@ -101,9 +101,9 @@ void writeXlsx(const ExportBlock& block, const std::string& path,
     // Text format on the columns too, so a name typed into an empty cell
     // stays the text the user typed ("007" does not become 7).
     format_set_num_format(text, "@");
-    worksheet_set_column(sheet, 0, ExportBlock::columnCount - 1, 16, text);
+    worksheet_set_column(sheet, 0, static_cast<lxw_col_t>(block.columns() - 1), 16, text);
     for (int row = 0; row < block.rowCount(); ++row) {
-        for (int column = 0; column < ExportBlock::columnCount; ++column) {
+        for (int column = 0; column < block.columns(); ++column) {
             const std::string& cell = block.text(row, column);
             if (cell.empty())
                 continue;

@@ -100,12 +100,28 @@ bool foldsAsciiCase(int directory, const std::vector<std::string>& names) {
     return false;
 }
 
-void readNames(DIR* stream, std::vector<std::string>& names) {
+DirectoryListing::Kind kindOf(unsigned char type) {
+    switch (type) {
+    case DT_REG:
+        return DirectoryListing::Kind::File;
+    case DT_DIR:
+        return DirectoryListing::Kind::Folder;
+    case DT_LNK:
+        return DirectoryListing::Kind::Link;
+    case DT_UNKNOWN:
+        return DirectoryListing::Kind::Unknown;
+    default:
+        return DirectoryListing::Kind::Other;
+    }
+}
+
+void readNames(DIR* stream, DirectoryListing& listing) {
     while (const dirent* entry = ::readdir(stream)) {
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
             continue;
-        names.emplace_back(name);
+        listing.names.emplace_back(name);
+        listing.kinds.push_back(kindOf(entry->d_type));
     }
 }
 
@@ -122,12 +138,14 @@ void readListing(int fd, DirectoryListing& listing) {
         return;
     }
     errno = 0;
-    readNames(stream, listing.names);
+    readNames(stream, listing);
     listing.listed = errno == 0;
-    if (listing.listed)
+    if (listing.listed) {
         listing.foldsCase = foldsAsciiCase(fd, listing.names);
-    else
+    } else {
         listing.names.clear();
+        listing.kinds.clear();
+    }
     ::closedir(stream);
 }
 
@@ -616,6 +634,7 @@ std::optional<FileIdentity> PosixFileSystem::identifyAt(int directory, const cha
     identity.inode = info.stx_ino;
     identity.links = info.stx_nlink;
     identity.isDirectory = S_ISDIR(info.stx_mode);
+    identity.isLink = S_ISLNK(info.stx_mode);
     // The program never changes its user: asked once, not once a file.
     static const uid_t user = ::geteuid();
     identity.ownedByUser = user == 0 || info.stx_uid == user;

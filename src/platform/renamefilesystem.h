@@ -33,6 +33,8 @@ struct FileIdentity {
     std::uint64_t inode = 0;
     std::uint64_t links = 1;
     bool isDirectory = false;
+    // A symbolic link: the name itself, not what it points at.
+    bool isLink = false;
     // Inside a sticky directory only the owner of a file (or of the directory)
     // may rename it.
     bool ownedByUser = true;
@@ -87,6 +89,10 @@ struct DirectoryListing {
     // names holds every entry; otherwise a check asks about each name it needs.
     bool listed = false;
     std::vector<std::string> names; // every entry but "." and ".."
+    // What each name is, in the same order, where the listing tells (empty,
+    // or Unknown for a name, where it does not).
+    enum class Kind : std::uint8_t { Unknown, File, Folder, Link, Other };
+    std::vector<Kind> kinds;
     // Two spellings of one directory ("/d/", "/d/./", a link) share these;
     // both 0 when unknown.
     std::uint64_t device = 0;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "renamelist/renamelistmodel.h"
 
+#include <QStringList>
+
 #include "renamelist/rowindicator.h"
 
 #include <QApplication>
@@ -41,10 +43,14 @@ QVariant RenameListModel::data(const QModelIndex& index, int role) const {
     const int column = index.column();
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::EditRole:
-        if (frozen_)
-            return frozenText(column, row);
-        return QString::fromStdString(list_.getCell(column, row));
+    case Qt::EditRole: {
+        QString text =
+            frozen_ ? frozenText(column, row) : QString::fromStdString(list_.getCell(column, row));
+        if (role == Qt::DisplayRole && column == RenameList::Extension)
+            if (const std::vector<std::string>* companions = companionsOf(row))
+                text += QStringLiteral(" +%1").arg(companions->size());
+        return text;
+    }
     case Qt::DecorationRole:
         if (column == 0 && row == list_.currentCell().row && list_.rowIndicatorLoaded())
             return rowIndicator_;
@@ -61,6 +67,15 @@ QVariant RenameListModel::data(const QModelIndex& index, int role) const {
         }
         return font_;
     case Qt::ToolTipRole:
+        if (column == RenameList::Extension) {
+            const std::vector<std::string>* companions = companionsOf(row);
+            if (!companions)
+                return {};
+            QStringList names;
+            for (const std::string& name : *companions)
+                names << QString::fromStdString(name);
+            return tr("附属文件:%1").arg(names.join(QStringLiteral("\n")));
+        }
         if (column != RenameList::NewName)
             return {};
         if (list_.isPinned(row))
@@ -77,6 +92,20 @@ QVariant RenameListModel::data(const QModelIndex& index, int role) const {
     default:
         return {};
     }
+}
+
+void RenameListModel::setCompanions(CompanionNames companions) {
+    companions_ = std::move(companions);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, RenameList::Extension),
+                         index(rowCount() - 1, RenameList::Extension));
+}
+
+const std::vector<std::string>* RenameListModel::companionsOf(int row) const {
+    if (companions_.empty() || row >= list_.RowCount())
+        return nullptr;
+    const auto found = companions_.find(list_.oldPath(row));
+    return found == companions_.end() ? nullptr : &found->second;
 }
 
 void RenameListModel::freeze(int firstRow, int lastRow) {

@@ -8,6 +8,10 @@
 #include <QPixmap>
 #include <QVector>
 
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 namespace quorbel {
 
 // Thin Qt adapter over RenameList: model row r is the list's file row r + 1 and
@@ -37,6 +41,10 @@ public:
     bool editsRefused() const { return frozen_ || editsRefused_; }
     bool frozen() const { return frozen_; }
     QModelIndex indexOfCell(int column, int listRow) const;
+    // The files each row takes along, by the row's old path, as the last check
+    // or run found them: counted beside the extension, named in its tool tip.
+    using CompanionNames = std::unordered_map<std::string, std::vector<std::string>>;
+    void setCompanions(CompanionNames companions);
     static int listRow(const QModelIndex& index) { return index.row() + 1; }
 
 signals:
@@ -52,8 +60,10 @@ private:
     void repaintCurrentLook(CellCoord cell);
 
     QString frozenText(int column, int row) const;
+    const std::vector<std::string>* companionsOf(int row) const;
 
     RenameList& list_;
+    CompanionNames companions_;
     QPixmap rowIndicator_;
     QFont font_;
     // The current cell as the view last drew it, so a move repaints only the

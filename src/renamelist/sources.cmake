@@ -11,6 +11,9 @@ target_sources(quorbel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/nameindex.cpp
     ${CMAKE_CURRENT_LIST_DIR}/runundo.cpp
     ${CMAKE_CURRENT_LIST_DIR}/journaledrun.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/companionrules.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/companions.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/companionrun.cpp
 )
 target_sources(quorbel_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/renamelistmodel.cpp

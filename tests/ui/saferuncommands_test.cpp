@@ -2,8 +2,11 @@
 #include "app/main.h"
 #include "platform/posixfilesystem.h"
 #include "renamelist/journalstore.h"
+#include "renamelist/renamegrid.h"
+#include "renamelist/renamelistmodel.h"
 #include "support/fakeservices.h"
 
+#include <QCheckBox>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -50,6 +53,7 @@ private slots:
     void startUpOffersUndoOfAnUnfinishedRun_data();
     void startUpOffersUndoOfAnUnfinishedRun();
     void startUpIsSilentAfterAFinishedRun();
+    void tracesTakeTheirCompanionsThroughCheckRunAndUndo();
 
 private:
     QString path(const char* name) const { return dir_->filePath(QString::fromUtf8(name)); }
@@ -108,6 +112,35 @@ void SafeRunCommandsTest::precheckPredictsWhatTheRunThenDoes() {
     window_->action("actRename")->trigger();
     for (int row = 1; row <= 4; ++row)
         QCOMPARE(cell(*window_, RenameList::Result, row), words[row - 1]);
+}
+
+// The box is ticked for a list of traces; the check counts each row's
+// companions in the grid, the run takes them along, undo brings them back.
+void SafeRunCommandsTest::tracesTakeTheirCompanionsThroughCheckRunAndUndo() {
+    touch(path("A1.seq"), "seq");
+    touch(path("A1.phd.1"), "phd");
+    fill({{"A1.ab1", "S1"}, {"B1.ab1", "S2"}});
+    QVERIFY(window_->companionsBox()->isChecked());
+    RenameListModel* model = window_->advGrid()->listModel();
+    const QModelIndex extension = model->indexOfCell(RenameList::Extension, 1);
+
+    window_->action("actPrecheck")->trigger();
+    QCOMPARE(cell(*window_, RenameList::Result, 1), std::string("预计:成功"));
+    QCOMPARE(model->data(extension, Qt::DisplayRole).toString(), QStringLiteral(".ab1 +2"));
+    QCOMPARE(model->data(extension, Qt::EditRole).toString(), QStringLiteral(".ab1"));
+    QVERIFY(model->data(extension, Qt::ToolTipRole).toString().contains("A1.phd.1"));
+
+    window_->action("actRename")->trigger();
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files),
+             QStringList({"S1.ab1", "S1.phd.1", "S1.seq", "S2.ab1"}));
+    QVERIFY(model->data(extension, Qt::ToolTipRole).toString().contains("S1.seq"));
+
+    window_->action("actUndo")->trigger();
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files),
+             QStringList({"A1.ab1", "A1.phd.1", "A1.seq", "B1.ab1"}));
+
+    fill({{"c.jpg", "d"}});
+    QVERIFY(!window_->companionsBox()->isChecked());
 }
 
 void SafeRunCommandsTest::undoRestoresWhatItCanAndReportsTheRest() {
