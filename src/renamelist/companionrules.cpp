@@ -31,7 +31,7 @@ std::string lowerAscii(std::string_view text) {
     return lower;
 }
 
-bool isTraceExtension(std::string_view extension) {
+bool isBaseCalledTraceExtension(std::string_view extension) {
     const std::string lower = lowerAscii(extension);
     return std::find(traceExtensions.begin(), traceExtensions.end(), lower) !=
            traceExtensions.end();

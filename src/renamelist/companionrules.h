@@ -40,8 +40,9 @@ private:
     std::vector<std::string> all_;
 };
 
-// ".ab1", ".fsa", ...: a sequencing trace, in any letter case.
-bool isTraceExtension(std::string_view extension);
+// ".ab1", ".fsa", ".hid", ...: a trace whose base calls travel with it, in any
+// letter case.
+bool isBaseCalledTraceExtension(std::string_view extension);
 
 // ASCII letters lower-cased: how an extension is compared.
 std::string lowerAscii(std::string_view text);

@@ -247,7 +247,7 @@ private:
 
 bool listHoldsTraces(const RenameList& list) {
     for (int row = 1; row < list.RowCount(); ++row)
-        if (isTraceExtension(list.getCell(RenameList::Extension, row)))
+        if (isBaseCalledTraceExtension(list.getCell(RenameList::Extension, row)))
             return true;
     return false;
 }

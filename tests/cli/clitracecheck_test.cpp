@@ -29,10 +29,11 @@ std::string sheetCell(bool turned, int row, int column) {
 }
 
 // Twelve traces of row A, named by capillary, and a plate layout (CSV) that
-// holds their samples, turned round or not, with one sample typed otherwise.
+// holds their samples, turned round or not, with one sample typed otherwise;
+// each trace with its base calls beside it where asked.
 class TraceFolder {
 public:
-    explicit TraceFolder(bool turned) {
+    explicit TraceFolder(bool turned, bool withBaseCalls = false) {
         const std::string real = realTrace("3730.ab1", QUORBEL_FIXTURES);
         std::string csv;
         for (int column = 1; column <= 12; ++column) {
@@ -40,6 +41,8 @@ public:
             dir_.write(file,
                        traceOf(real, "S" + std::to_string(column), "A" + std::to_string(column)));
             files_.push_back(file);
+            if (withBaseCalls)
+                dir_.write("cap" + std::to_string(column) + ".seq", ">S\nACGT\n");
             csv += "," + std::to_string(column);
         }
         csv += "\n";
@@ -59,7 +62,11 @@ public:
         arguments.insert(arguments.end(), files_.begin(), files_.end());
         return runQuorbelCli(arguments, dir_.path(), {}, englishRun().environment);
     }
+    CliResult runAlone(Names arguments) const {
+        return runQuorbelCli(arguments, dir_.path(), {}, englishRun().environment);
+    }
     bool renamed(const char* name) const { return std::filesystem::exists(dir_.path() / name); }
+    std::string read(const char* name) const { return dir_.read(name); }
     bool untouched() const { return std::filesystem::exists(dir_.path() / "cap1.ab1"); }
 
 private:
@@ -108,6 +115,41 @@ TEST(TraceCheckOption, OneDifferentSampleWarnsAndTheRunGoesOn) {
     EXPECT_NE(run.out.find("\tRenamed; sample differs: sheet \"S-5x\", trace \"S5\"\n"),
               std::string::npos)
         << run.out;
+}
+
+// The lab's whole round: a plate named by capillary with its base calls, a
+// sheet loaded turned round caught before anything moves; the right sheet
+// renames traces and base calls together, one undo brings both back, and the
+// plate record for the next plate comes from the same layout.
+TEST(TraceCheckOption, LabRoundTrip) {
+    const TraceFolder turned(true, true);
+    const CliResult caught = turned.run({"--companions", "--check"});
+    EXPECT_EQ(caught.status, 1) << caught.err;
+    EXPECT_NE(caught.err.find("turned 180°"), std::string::npos) << caught.err;
+    EXPECT_EQ(turned.run({"--companions"}).status, 2);
+    EXPECT_TRUE(turned.untouched());
+    EXPECT_TRUE(turned.renamed("cap12.seq"));
+
+    const TraceFolder right(false, true);
+    const CliResult run = right.run({"--companions"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    for (const char* name : {"S1.ab1", "S1.seq", "S12.ab1", "S12.seq", "S-5x.seq"})
+        EXPECT_TRUE(right.renamed(name)) << name;
+    EXPECT_FALSE(right.renamed("cap1.seq"));
+
+    const CliResult undo = right.runAlone({"--undo"});
+    EXPECT_EQ(undo.status, 0) << undo.err;
+    for (const char* name : {"cap1.ab1", "cap1.seq", "cap12.ab1", "cap12.seq"})
+        EXPECT_TRUE(right.renamed(name)) << name;
+    EXPECT_FALSE(right.renamed("S1.seq"));
+
+    const CliResult record = right.runAlone(
+        {"--plate", "layout.csv", "--sheet", "layout", "--container-name", "Run43", "--owner",
+         "lab", "--operator", "wei", "--results-group", "RG", "--instrument-protocol",
+         "LongSeq50", "--analysis-protocol", "KB", "--plate-record", "next.txt"});
+    EXPECT_EQ(record.status, 0) << record.err;
+    EXPECT_NE(right.read("next.txt").find("\r\nA01\tS1\t\tRG\tLongSeq50\tKB\r\n"),
+              std::string::npos);
 }
 
 TEST(TraceCheckOption, HelpNamesTheOption) {
