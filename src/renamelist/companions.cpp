@@ -68,7 +68,10 @@ class FolderCompanions {
 public:
     FolderCompanions(const DirectoryListing& listing, const CompanionRules& rules)
         : listing_(listing) {
+        // Sized once: rehashing maps of a few hundred thousand names costs more
+        // than the listing itself.
         present_.reserve(listing.names.size());
+        byBase_.reserve(listing.names.size());
         for (std::uint32_t i = 0; i < listing.names.size(); ++i) {
             const std::string_view name = listing.names[i];
             present_.insert(name);
@@ -115,6 +118,11 @@ struct FolderNames {
 };
 
 void noteRows(const RenameList& list, const std::vector<int>& rows, FolderNames& names) {
+    // Each row leaves and takes a name, and so does each of its companions.
+    names.rows.reserve(rows.size());
+    names.leaving.reserve(2 * rows.size());
+    names.taken.reserve(2 * rows.size());
+    names.claimed.reserve(rows.size());
     for (int row : rows) {
         const std::string name =
             list.getCell(RenameList::OldName, row) + list.getCell(RenameList::Extension, row);
