@@ -3,6 +3,7 @@
 
 #include "fields/abifdirectory.h"
 #include "fields/fieldcatalog.h"
+#include "global/openfile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,22 +14,6 @@
 
 namespace quorbel {
 namespace {
-
-// A file descriptor closed at the end of its scope.
-class OpenFile {
-public:
-    explicit OpenFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
-    ~OpenFile() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 std::optional<TakenTime> runTime(const AbifDirectory& directory) {
     const AbifEntry* date = directory.find("RUND", 1);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/posixfilesystem.h"
 
+#include "global/openfile.h"
 #include "platform/casestep.h"
 #include "platform/handlefilesystem.h"
 
@@ -497,22 +498,6 @@ FsStatus PosixFileSystem::removeSecondName(const std::string& path, const FileId
 
 namespace {
 
-class OpenFile {
-public:
-    explicit OpenFile(const std::string& path)
-        : fd_(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)) {}
-    ~OpenFile() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 bool sameBytes(int a, int b) {
     char left[65536];
     char right[sizeof left];
@@ -534,8 +519,8 @@ FsStatus PosixFileSystem::removeDuplicateName(const std::string& path,
                                               const std::string& original) {
     if (hasNul(path) || hasNul(original) || path == original)
         return FsStatus::Refused;
-    const OpenFile copy(path);
-    const OpenFile file(original);
+    const OpenFile copy(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const OpenFile file(original, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (copy.fd() < 0 || file.fd() < 0)
         return FsStatus::Refused;
     struct stat a {};

@@ -255,18 +255,12 @@ private:
         if (parts.size() != 5)
             return false;
         const auto index = readNumber<std::size_t>(parts[0]);
-        const auto device = readNumber<std::uint64_t>(parts[1]);
-        const auto inode = readNumber<std::uint64_t>(parts[2]);
-        const auto links = readNumber<std::uint64_t>(parts[3]);
-        const auto stamp = readStamp(parts[4]);
-        if (!index || !device || !inode || !links || !stamp || *index >= signs.size() ||
-            signs[*index] != '+' || (*device == 0 && *inode == 0))
+        const auto file = readOtherFile(parts[1], parts[2], parts[3], parts[4]);
+        if (!index || !file || *index >= signs.size() || signs[*index] != '+' ||
+            (file->device == 0 && file->inode == 0))
             return false;
         JournalEntry& entry = contents_.entries[pending_ + *index];
-        entry.device = *device;
-        entry.inode = *inode;
-        entry.links = *links;
-        entry.stamp = *stamp;
+        takeOtherFile(entry, *file);
         entry.replacedBeforeRename = true;
         return true;
     }
@@ -275,19 +269,36 @@ private:
         if (fields.size() != 6)
             return false;
         const auto index = readNumber<std::size_t>(fields[1]);
-        const auto device = readNumber<std::uint64_t>(fields[2]);
-        const auto inode = readNumber<std::uint64_t>(fields[3]);
-        const auto links = readNumber<std::uint64_t>(fields[4]);
-        const auto stamp = readStamp(fields[5]);
-        if (!index || !device || !inode || !links || !stamp ||
-            *index >= contents_.entries.size() - pending_)
+        const auto file = readOtherFile(fields[2], fields[3], fields[4], fields[5]);
+        if (!index || !file || *index >= contents_.entries.size() - pending_)
             return false;
-        JournalEntry& entry = contents_.entries[pending_ + *index];
-        entry.device = *device;
-        entry.inode = *inode;
-        entry.links = *links;
-        entry.stamp = *stamp;
+        takeOtherFile(contents_.entries[pending_ + *index], *file);
         return true;
+    }
+
+    // "device,inode,links,stamp" of a file another than the one journaled,
+    // as a replaced file and a met file are both written.
+    struct OtherFile {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::uint64_t links = 0;
+        std::uint32_t stamp = 0;
+    };
+    static std::optional<OtherFile> readOtherFile(std::string_view device, std::string_view inode,
+                                                  std::string_view links, std::string_view stamp) {
+        const auto d = readNumber<std::uint64_t>(device);
+        const auto i = readNumber<std::uint64_t>(inode);
+        const auto l = readNumber<std::uint64_t>(links);
+        const auto s = readStamp(stamp);
+        if (!d || !i || !l || !s)
+            return std::nullopt;
+        return OtherFile{*d, *i, *l, *s};
+    }
+    static void takeOtherFile(JournalEntry& entry, const OtherFile& file) {
+        entry.device = file.device;
+        entry.inode = file.inode;
+        entry.links = file.links;
+        entry.stamp = file.stamp;
     }
 
     bool undone(const std::vector<std::string_view>& fields) {
