@@ -25,10 +25,9 @@ BackgroundNaming::~BackgroundNaming() {
 void BackgroundNaming::start(std::uint64_t job, RecipeChain chain, int stagesOfRow) {
     {
         const std::lock_guard lock(mutex_);
-        next_.emplace();
-        next_->number = job;
-        next_->chain.emplace(std::move(chain));
-        next_->stagesOfRow = stagesOfRow;
+        // Built whole: clang takes a nested struct with member initialisers
+        // for one that cannot be made empty while its class is being read.
+        next_.emplace(Job{job, std::move(chain), stagesOfRow});
         wanted_ = job;
     }
     changed_.notify_one();
