@@ -235,6 +235,8 @@ TEST(UndoIdentity, FolderSwappedDuringTheFirstSyncIsNeverRenamedIn) {
             continue;
         }
         std::unique_ptr<MeddlingJournal> meddling;
+        // Debian 12's clang (14) cannot capture a structured binding in a lambda.
+        const int batchesBefore = after;
         history.run(list, handles, 2, [&](JournalFile& file) -> RunJournal* {
             meddling = std::make_unique<MeddlingJournal>(
                 file,
@@ -243,7 +245,7 @@ TEST(UndoIdentity, FolderSwappedDuringTheFirstSyncIsNeverRenamedIn) {
                     fs::create_directory(listed);
                     create(listed, other);
                 },
-                after);
+                batchesBefore);
             return meddling.get();
         });
         EXPECT_EQ(filesIn(listed), other);
