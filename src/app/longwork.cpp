@@ -338,7 +338,10 @@ void LongWork::run(const std::function<void(Control&)>& work) {
     clock_.start();
     QElapsedTimer nameClock;
     nameClock.start();
-    control_.nameWanted_ = true;
+    // The name is asked for one tick before it is shown: one asked for when
+    // the last was shown would be a whole interval old (at the window's
+    // opening, the first row's) beside a fresh count.
+    bool nameAsked = false;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] {
         if (!progressWindow_ && clock_.elapsed() >= progressWindowDelayMs) {
@@ -346,10 +349,19 @@ void LongWork::run(const std::function<void(Control&)>& work) {
             allowed = progressWindow_;
         }
         showProgress();
-        if (progressWindow_ && nameClock.elapsed() >= nameIntervalMs) {
+        if (!progressWindow_)
+            return;
+        if (nameAsked) {
+            // A slow file answers late, at its end or the next one's start.
+            std::string name = control_.takeCurrentName();
+            if (name.empty())
+                return;
+            nameAsked = false;
             nameClock.restart();
-            progressWindow_->showName(control_.takeCurrentName());
+            progressWindow_->showName(name);
+        } else if (nameClock.elapsed() >= nameIntervalMs - progressTickMs) {
             control_.nameWanted_ = true;
+            nameAsked = true;
         }
     });
     tick.start(progressTickMs);

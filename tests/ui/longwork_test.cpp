@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -34,8 +35,10 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <map>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace quorbel {
 namespace {
@@ -408,6 +411,7 @@ void LongWorkTest::progressWindowCountsAndReachesItsEnd() {
     QString title;
     QString counted;
     QString fileShown;
+    std::vector<std::pair<QString, QString>> seen; // the count and the file, at one moment
     QTimer watch;
     connect(&watch, &QTimer::timeout, this, [&] {
         QDialog* shown = progressWindow();
@@ -416,6 +420,8 @@ void LongWorkTest::progressWindowCountsAndReachesItsEnd() {
         title = shown->windowTitle();
         counted = shown->findChild<QLabel*>(QStringLiteral("lbCount"))->text();
         fileShown = shown->findChild<QLabel*>(QStringLiteral("lbFile"))->text();
+        if (!fileShown.isEmpty())
+            seen.emplace_back(counted, fileShown);
     });
     watch.start(50);
     int barMax = -1;
@@ -435,6 +441,19 @@ void LongWorkTest::progressWindowCountsAndReachesItsEnd() {
     QVERIFY2((fileShown.startsWith(u'f') || fileShown.startsWith(u'g')) &&
                  fileShown.endsWith(QStringLiteral(".t")),
              qPrintable(fileShown));
+    // The file at hand is one the run has reached lately, not one it passed
+    // long ago (the first row, shown beside a count of hundreds).
+    std::map<QString, int> rowOf;
+    for (int row = 1; row < window_->renameList().RowCount(); ++row)
+        rowOf[QString::fromStdString(cell(RenameList::OldName, row)).mid(1)] = row;
+    QVERIFY(!seen.empty());
+    for (const auto& [count, file] : seen) {
+        QString done = count.section(QStringLiteral(" / "), 0, 0);
+        done.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+        const QString number = file.mid(1).section(u'.', 0, 0);
+        QVERIFY2(rowOf.count(number), qPrintable(file));
+        QVERIFY2(rowOf[number] >= done.toInt() / 2, qPrintable(count + QStringLiteral(" | ") + file));
+    }
     QCOMPARE(barMax, files);
     QCOMPARE(barEnd, files);
     // The result words the run wrote fit their column once it is done.
