@@ -111,7 +111,7 @@ public:
              const JournaledRunHooks& hooks)
         : list_(list), fs_(fileSystem), groups_(list, companions), hooks_(hooks) {}
 
-    JournaledRunResult run(const JournalStore& store) {
+    JournaledRunResult run(const GroupedRun& runGrouped) {
         JournaledRunHooks inner;
         inner.locked = hooks_.locked;
         inner.batchRows = hooks_.batchRows;
@@ -126,7 +126,7 @@ public:
             rowDone(row, plan, outcome);
         };
         list_.beginUpdate();
-        JournaledRunResult result = runJournaled(store, groups_.list(), fs_, inner);
+        JournaledRunResult result = runGrouped(groups_.list(), inner);
         if (result.status == JournaledRunStatus::Ran)
             finish(result.summary);
         list_.endUpdate();
@@ -230,10 +230,21 @@ private:
 JournaledRunResult runWithCompanions(const JournalStore& store, RenameList& list,
                                      RenameFileSystem& fileSystem, const CompanionRules& rules,
                                      const JournaledRunHooks& hooks) {
+    return runWithCompanions(
+        list, fileSystem, rules,
+        [&](RenameList& grouped, const JournaledRunHooks& inner) {
+            return runJournaled(store, grouped, fileSystem, inner);
+        },
+        hooks);
+}
+
+JournaledRunResult runWithCompanions(RenameList& list, RenameFileSystem& fileSystem,
+                                     const CompanionRules& rules, const GroupedRun& run,
+                                     const JournaledRunHooks& hooks) {
     const CompanionSet companions = findCompanions(list, fileSystem, rules);
     if (companions.empty())
-        return runJournaled(store, list, fileSystem, hooks);
-    return GroupRun(list, fileSystem, companions, hooks).run(store);
+        return run(list, hooks);
+    return GroupRun(list, fileSystem, companions, hooks).run(run);
 }
 
 CompanionPrediction predictWithCompanions(const RenameList& list, RenameFileSystem& fileSystem,
