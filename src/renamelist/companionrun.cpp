@@ -125,6 +125,9 @@ public:
         inner.rowDone = [this](int row, const RowPlan& plan, RowOutcome outcome) {
             rowDone(row, plan, outcome);
         };
+        // Once a member failed, the group cannot go whole: the members after
+        // it are not tried, so none is renamed only to be renamed back.
+        inner.skipRow = [this](int) { return failed_.has_value(); };
         list_.beginUpdate();
         JournaledRunResult result = runGrouped(groups_.list(), inner);
         if (result.status == JournaledRunStatus::Ran)
@@ -259,7 +262,11 @@ CompanionPrediction predictWithCompanions(const RenameList& list, RenameFileSyst
         return result;
     }
     const CompanionGroups groups(list, result.companions);
-    const RunPrediction grouped = predictRun(groups.list(), fileSystem);
+    // Each group ends with its own row, after its companions.
+    std::vector<bool> groupEnds(static_cast<std::size_t>(std::max(groups.list().RowCount(), 1)));
+    for (int row = 1; row < groups.list().RowCount(); ++row)
+        groupEnds[static_cast<std::size_t>(row)] = !groups.companion(row);
+    const RunPrediction grouped = predictRun(groups.list(), fileSystem, groupEnds);
     RunPrediction& prediction = result.prediction;
     prediction.outcomes.assign(static_cast<std::size_t>(std::max(list.RowCount(), 1)),
                                RowOutcome::Unchanged);
