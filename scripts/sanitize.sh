@@ -47,7 +47,7 @@ asan() {
 }
 
 # The tests of the run and everything beside it that a second thread touches.
-run_tests='*RenameRun*:RunFaults.*:*Undo*:Journal*:RunProperty.*:Prediction*:HandleRename.*:RecordStream*'
+run_tests='*RenameRun*:RunFaults.*:CompanionFaults.*:*Undo*:Journal*:RunProperty.*:Prediction*:HandleRename.*:RecordStream*'
 
 tsan() {
     local dir=$here/build-tsan

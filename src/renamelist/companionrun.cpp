@@ -111,7 +111,7 @@ public:
              const JournaledRunHooks& hooks)
         : list_(list), fs_(fileSystem), groups_(list, companions), hooks_(hooks) {}
 
-    JournaledRunResult run(const JournalStore& store) {
+    JournaledRunResult run(const GroupedRun& runGrouped) {
         JournaledRunHooks inner;
         inner.locked = hooks_.locked;
         inner.batchRows = hooks_.batchRows;
@@ -125,8 +125,11 @@ public:
         inner.rowDone = [this](int row, const RowPlan& plan, RowOutcome outcome) {
             rowDone(row, plan, outcome);
         };
+        // Once a member failed, the group cannot go whole: the members after
+        // it are not tried, so none is renamed only to be renamed back.
+        inner.skipRow = [this](int) { return failed_.has_value(); };
         list_.beginUpdate();
-        JournaledRunResult result = runJournaled(store, groups_.list(), fs_, inner);
+        JournaledRunResult result = runGrouped(groups_.list(), inner);
         if (result.status == JournaledRunStatus::Ran)
             finish(result.summary);
         list_.endUpdate();
@@ -230,10 +233,21 @@ private:
 JournaledRunResult runWithCompanions(const JournalStore& store, RenameList& list,
                                      RenameFileSystem& fileSystem, const CompanionRules& rules,
                                      const JournaledRunHooks& hooks) {
+    return runWithCompanions(
+        list, fileSystem, rules,
+        [&](RenameList& grouped, const JournaledRunHooks& inner) {
+            return runJournaled(store, grouped, fileSystem, inner);
+        },
+        hooks);
+}
+
+JournaledRunResult runWithCompanions(RenameList& list, RenameFileSystem& fileSystem,
+                                     const CompanionRules& rules, const GroupedRun& run,
+                                     const JournaledRunHooks& hooks) {
     const CompanionSet companions = findCompanions(list, fileSystem, rules);
     if (companions.empty())
-        return runJournaled(store, list, fileSystem, hooks);
-    return GroupRun(list, fileSystem, companions, hooks).run(store);
+        return run(list, hooks);
+    return GroupRun(list, fileSystem, companions, hooks).run(run);
 }
 
 CompanionPrediction predictWithCompanions(const RenameList& list, RenameFileSystem& fileSystem,
@@ -248,7 +262,11 @@ CompanionPrediction predictWithCompanions(const RenameList& list, RenameFileSyst
         return result;
     }
     const CompanionGroups groups(list, result.companions);
-    const RunPrediction grouped = predictRun(groups.list(), fileSystem);
+    // Each group ends with its own row, after its companions.
+    std::vector<bool> groupEnds(static_cast<std::size_t>(std::max(groups.list().RowCount(), 1)));
+    for (int row = 1; row < groups.list().RowCount(); ++row)
+        groupEnds[static_cast<std::size_t>(row)] = !groups.companion(row);
+    const RunPrediction grouped = predictRun(groups.list(), fileSystem, groupEnds);
     RunPrediction& prediction = result.prediction;
     prediction.outcomes.assign(static_cast<std::size_t>(std::max(list.RowCount(), 1)),
                                RowOutcome::Unchanged);

@@ -7,6 +7,7 @@
 #include "renamelist/renamelist.h"
 #include "renamelist/runcheck.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,15 @@ private:
 // the rules off this is runJournaled itself.
 JournaledRunResult runWithCompanions(const JournalStore& store, RenameList& list,
                                      RenameFileSystem& fileSystem, const CompanionRules& rules,
+                                     const JournaledRunHooks& hooks = {});
+
+// What runs the list the groups make (or the user's list, when no row has a
+// companion): runJournaled over a store, or a run with a journal a fault test
+// gives it.
+using GroupedRun =
+    std::function<JournaledRunResult(RenameList& list, const JournaledRunHooks& hooks)>;
+JournaledRunResult runWithCompanions(RenameList& list, RenameFileSystem& fileSystem,
+                                     const CompanionRules& rules, const GroupedRun& run,
                                      const JournaledRunHooks& hooks = {});
 
 struct CompanionPrediction {

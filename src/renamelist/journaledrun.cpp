@@ -39,6 +39,7 @@ JournaledRunResult runJournaled(const JournalStore& store, RenameList& list,
     {
         RenameRun run(list, fileSystem, journal.get(), hooks.batchRows);
         run.RowDone = hooks.rowDone;
+        run.SkipRow = hooks.skipRow;
         run.StopRequested = hooks.stopRequested;
         result.summary = run.run(hooks.progress);
     }

@@ -31,6 +31,8 @@ struct JournaledRunHooks {
     std::function<void()> locked;
     RenameRun::Progress progress;
     std::function<void(int row, const RowPlan& plan, RowOutcome outcome)> rowDone;
+    // See RenameRun::SkipRow.
+    std::function<bool(int row)> skipRow;
     // Asked between batches; see RenameRun::StopRequested.
     std::function<bool()> stopRequested;
     int batchRows = RenameRun::defaultBatchRows;

@@ -501,12 +501,15 @@ int RenameRun::renameRows(Batch& batch, RenameRunSummary& summary, const Progres
         const int row = batch.first + static_cast<int>(i);
         const RowPlan& plan = batch.plans[i];
         const bool tried = !plan.outcome;
+        // Journaled as a rename that did not happen, as a failed one is.
+        const bool skipped = tried && SkipRow && SkipRow(row);
         if (tried && check < batch.checks.size() && batch.checks[check] == renamed_.size()) {
             ++check;
-            if (!meetAnother(row, plan, batch.renames[renamed_.size()], renamed_.size()))
+            if (!skipped &&
+                !meetAnother(row, plan, batch.renames[renamed_.size()], renamed_.size()))
                 return row;
         }
-        const RowOutcome outcome = finishRow(row, plan, summary);
+        const RowOutcome outcome = skipped ? RowOutcome::Unchanged : finishRow(row, plan, summary);
         if (tried && outcome == RowOutcome::Renamed && !batch.renames.empty())
             learnRenamed(row, plan, batch.renames[renamed_.size()], renamed_.size());
         if (tried)

@@ -159,6 +159,11 @@ public:
     // front end can report a row without keeping a copy of the whole list.
     std::function<void(int row, const RowPlan& plan, RowOutcome outcome)> RowDone;
 
+    // Asked before each row's rename is tried; true leaves the row's file
+    // where it is, and the row is done as unchanged. A group that must go
+    // whole tries none of its members after one that failed.
+    std::function<bool(int row)> SkipRow;
+
 private:
     // A file name in one folder (however the folder is spelt), compared with
     // ASCII letter case folded, as a folder that ignores case compares it.

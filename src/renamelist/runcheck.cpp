@@ -338,6 +338,11 @@ FsStatus RunCheck::removable(const SimulatedDirectory& source) {
 } // namespace
 
 RunPrediction predictRun(const RenameList& list, RenameFileSystem& fileSystem) {
+    return predictRun(list, fileSystem, {});
+}
+
+RunPrediction predictRun(const RenameList& list, RenameFileSystem& fileSystem,
+                         const std::vector<bool>& groupEnds) {
     RunPrediction prediction;
     RunDirectories directories;
     directories.resolve(list, fileSystem);
@@ -352,6 +357,9 @@ RunPrediction predictRun(const RenameList& list, RenameFileSystem& fileSystem) {
         planRow(list, 1, next);
     std::string oldPath;
     std::string newPath;
+    // The open group's renames, and whether a member of it failed.
+    std::vector<std::pair<std::string, std::string>> groupRenamed;
+    bool groupFailed = false;
     for (int row = 1; row < list.RowCount(); ++row) {
         std::swap(plan, next);
         if (row + 1 < list.RowCount()) {
@@ -363,10 +371,24 @@ RunPrediction predictRun(const RenameList& list, RenameFileSystem& fileSystem) {
         const ResolvedDirectory& directory = directories.of(row);
         if (!outcome && directory.status != FsStatus::Ok)
             outcome = outcomeFor(directory.status);
+        if (!outcome && groupFailed)
+            outcome = RowOutcome::Unchanged;
         if (!outcome) {
             oldPath.assign(directory.path).append(plan.oldName());
             newPath.assign(directory.path).append(plan.newName());
             outcome = outcomeFor(check.rename(oldPath, newPath));
+            if (*outcome == RowOutcome::Renamed && !groupEnds.empty())
+                groupRenamed.emplace_back(oldPath, newPath);
+        }
+        if (!groupEnds.empty()) {
+            groupFailed = groupFailed || isFailure(*outcome);
+            if (groupEnds[static_cast<std::size_t>(row)]) {
+                if (groupFailed)
+                    for (auto it = groupRenamed.rbegin(); it != groupRenamed.rend(); ++it)
+                        check.rename(it->second, it->first);
+                groupRenamed.clear();
+                groupFailed = false;
+            }
         }
         prediction.outcomes[static_cast<std::size_t>(row)] = *outcome;
         if (*outcome == RowOutcome::Renamed)

@@ -33,6 +33,14 @@ struct RunPrediction {
 // Equals the run as long as nothing on disk changes in between.
 RunPrediction predictRun(const RenameList& list, RenameFileSystem& fileSystem);
 
+// The same for rows in groups that go whole or not at all (a file and its
+// companions), as the run with companions renames them: groupEnds[row] marks
+// the last row of its group. Once a member fails, the members after it are
+// not tried (unchanged), and those renamed before it go back, last first,
+// when the group ends: the rows below meet their old names again.
+RunPrediction predictRun(const RenameList& list, RenameFileSystem& fileSystem,
+                         const std::vector<bool>& groupEnds);
+
 namespace checktext {
 inline constexpr CoreText status{"预检: %1 个文件可以换名, %2 个将失败",
                                  "Check: %1 can be renamed, %2 would fail"};

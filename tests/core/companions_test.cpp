@@ -5,6 +5,7 @@
 #include "renamelist/journalstore.h"
 #include "renamelist/renamelist.h"
 #include "renamelist/runundo.h"
+#include "runfaults.h"
 #include "tempdir.h"
 
 #include <gtest/gtest.h>
@@ -22,25 +23,10 @@ namespace quorbel {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Killed;
+using test::Snapshot;
+using test::snapshot;
 using test::TempDir;
-
-using Snapshot = std::map<std::string, std::pair<std::string, ino_t>>;
-
-Snapshot snapshot(const fs::path& directory) {
-    Snapshot files;
-    for (const auto& entry : fs::directory_iterator(directory)) {
-        std::string content;
-        std::error_code error;
-        if (!entry.is_symlink(error) && entry.is_regular_file(error)) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            content.assign(std::istreambuf_iterator<char>(in), {});
-        }
-        struct stat info {};
-        ::lstat(entry.path().c_str(), &info);
-        files[entry.path().filename().string()] = {content, info.st_ino};
-    }
-    return files;
-}
 
 std::vector<std::string> names(const fs::path& directory) {
     std::vector<std::string> found;
@@ -295,9 +281,6 @@ TEST(Companions, StopAskedInsideAGroupWaitsForItsEnd) {
                                         "SB.seq"}));
     EXPECT_EQ(f.list.getCell(RenameList::Result, 3), "");
 }
-
-// Stands for the program dying at an exact point: nothing after it runs.
-struct Killed {};
 
 // Counts every file-system call of the run (and of the renames back of a
 // group that did not go whole) and dies before the chosen one reaches the
