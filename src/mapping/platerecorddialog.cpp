@@ -133,6 +133,26 @@ void TfrmPlateRecord::buildSource(QFormLayout* form) {
     connect(cbBlock_, &QComboBox::currentIndexChanged, this, &TfrmPlateRecord::updateSource);
 }
 
+// A long name is shortened in its middle to the room the row gives it; the
+// tool tip holds the whole path. Until the dialog is laid out the name stands
+// whole.
+void TfrmPlateRecord::showFileName() {
+    const QString name = workbookPath_.isEmpty() ? QString() : QFileInfo(workbookPath_).fileName();
+    lbFile_->setText(lbFile_->isVisible() ? lbFile_->fontMetrics().elidedText(name, Qt::ElideMiddle,
+                                                                              lbFile_->width())
+                                          : name);
+}
+
+void TfrmPlateRecord::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    showFileName();
+}
+
+void TfrmPlateRecord::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    showFileName();
+}
+
 PlateSource TfrmPlateRecord::source() const {
     return cbSource_->currentIndex() == 1 ? PlateSource::Workbook : PlateSource::List;
 }
@@ -194,7 +214,7 @@ void TfrmPlateRecord::openWorkbookAt(const QString& path) {
     sheetNames_ = reader->sheetNames();
     reader_ = std::move(reader);
     workbookPath_ = path;
-    lbFile_->setText(QFileInfo(path).fileName());
+    showFileName();
     lbFile_->setToolTip(path);
     const QSignalBlocker blocker(cbSheet_);
     for (const std::string& name : sheetNames_)
@@ -214,7 +234,10 @@ void TfrmPlateRecord::cbSheetChange() {
     const QSignalBlocker blocker(cbBlock_);
     if (blocks_.empty()) {
         cbBlock_->setPlaceholderText(tr("没有板图"));
-        cbBlock_->setToolTip(QString::fromStdString(noPlateMessage(sheet)));
+        // Rich text, so that the long explanation wraps.
+        cbBlock_->setToolTip(QStringLiteral("<p>") +
+                             QString::fromStdString(noPlateMessage(sheet)).toHtmlEscaped() +
+                             QStringLiteral("</p>"));
     }
     for (size_t i = 0; i < blocks_.size(); ++i)
         cbBlock_->addItem(tr("板 %1(%2 孔,%3)")

@@ -72,8 +72,13 @@ public:
     // "capillaryLength", "polymer".
     QLineEdit* field(const QString& key) const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     void buildSource(QFormLayout* form);
+    void showFileName();
     void addField(const QString& key, const QString& caption);
     void updateFields();
     void updateSource();
