@@ -334,14 +334,9 @@ void TfrmPlateRecord::restore(const QSettings& settings) {
             openWorkbookAt(workbook);
             selectSheet(settings.value(group + QStringLiteral("sheet")).toString());
         } catch (const std::exception&) {
-            reader_.reset();
-            workbookPath_.clear();
-            lbFile_->clear();
-            lbFile_->setToolTip(QString());
-            sheetNames_.clear();
-            const QSignalBlocker blocker(cbSheet_);
-            cbSheet_->clear();
-            forgetSheet();
+            // Left as far as it got: no workbook, or the workbook with no
+            // sheet chosen.
+            cbSheet_->setCurrentIndex(-1);
         }
     }
     const auto format = plateRecordFormatNamed(

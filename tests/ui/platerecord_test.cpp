@@ -7,6 +7,7 @@
 #include "app/main.h"
 #include "mapping/platerecord.h"
 #include "mapping/platerecorddialog.h"
+#include "platform/settingsfile.h"
 #include "support/fakeservices.h"
 
 #include <QComboBox>
@@ -305,6 +306,40 @@ private slots:
             false);
         main_->action("actPlateRecord")->trigger();
         QCOMPARE(fakes_->dialogs.runs, 1);
+    }
+
+    // The workbook of the last use, gone or damaged since, or its sheet gone:
+    // the dialog opens as far as it can, without a word.
+    void rememberedWorkbookThatCannotBeReadOpensQuietly_data() {
+        QTest::addColumn<QString>("workbook");
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<int>("sheets");
+        QTest::newRow("gone") << plates("removed.xlsx") << QStringLiteral("96孔") << 0;
+        QTest::newRow("damaged") << QStringLiteral(QUORBEL_FIXTURES "/mapping/truncated.xls")
+                                 << QStringLiteral("Sheet1") << 0;
+        QTest::newRow("sheet renamed") << plates("lo-plates.xlsx") << QStringLiteral("旧板") << 6;
+    }
+    void rememberedWorkbookThatCannotBeReadOpensQuietly() {
+        QFETCH(QString, workbook);
+        QFETCH(QString, sheet);
+        QFETCH(int, sheets);
+        {
+            const auto settings = openSettings(fakes_->services().settingsFile);
+            settings->setValue(QStringLiteral("plateRecord/source"), QStringLiteral("workbook"));
+            settings->setValue(QStringLiteral("plateRecord/workbook"), workbook);
+            settings->setValue(QStringLiteral("plateRecord/sheet"), sheet);
+        }
+        answerDialogWith(
+            [&](TfrmPlateRecord& dialog) {
+                QCOMPARE(dialog.source(), PlateSource::Workbook);
+                QCOMPARE(dialog.cbSheet()->count(), sheets);
+                QCOMPARE(dialog.cbSheet()->currentIndex(), -1);
+                QVERIFY(!dialog.ready());
+            },
+            false);
+        main_->action("actPlateRecord")->trigger();
+        QCOMPARE(fakes_->dialogs.runs, 1);
+        QVERIFY(fakes_->messages.shown.empty());
     }
 
     void cancelledSaveWritesNothing() {
