@@ -686,6 +686,46 @@
         <source>分析协议</source>
         <translation>Analysis protocol</translation>
     </message>
+    <message>
+        <source>列表中的行(原名称中的孔,新名称为样品)</source>
+        <translation>The list (well in the old name, sample as new name)</translation>
+    </message>
+    <message>
+        <source>板图文件</source>
+        <translation>Plate layout file</translation>
+    </message>
+    <message>
+        <source>样品来自</source>
+        <translation>Samples from</translation>
+    </message>
+    <message>
+        <source>选择…</source>
+        <translation>Choose…</translation>
+    </message>
+    <message>
+        <source>工作表</source>
+        <translation>Sheet</translation>
+    </message>
+    <message>
+        <source>板</source>
+        <translation>Plate</translation>
+    </message>
+    <message>
+        <source>选择板图文件</source>
+        <translation>Choose a plate layout file</translation>
+    </message>
+    <message>
+        <source>无法打开该工作簿</source>
+        <translation>Cannot open this workbook</translation>
+    </message>
+    <message>
+        <source>没有板图</source>
+        <translation>No plate layout</translation>
+    </message>
+    <message>
+        <source>板 %1(%2 孔,%3)</source>
+        <translation>Plate %1 (%2 wells, %3)</translation>
+    </message>
 </context>
 <context>
     <name>quorbel::TfrmRecipe</name>

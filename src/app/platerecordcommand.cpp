@@ -25,21 +25,28 @@ QString problemsText(const std::vector<PlateRecordProblem>& problems) {
 void plateRecordCommand(TfrmMain& main) {
     const Services& services = main.services();
     const QString title = TfrmMain::tr("写板记录");
-    const PlateContents plate = plateContentsOfList(main.renameList());
-    if (plate.samples.empty()) {
+    const PlateContents listPlate = plateContentsOfList(main.renameList());
+    // Destroying the dialog closes its workbook, on every path out of here.
+    TfrmPlateRecord dialog(services, &main);
+    {
+        const std::unique_ptr<QSettings> settings = openSettings(services.settingsFile);
+        dialog.restore(*settings);
+    }
+    // A list without wells has nothing to give; the layout is then the way.
+    if (listPlate.samples.empty())
+        dialog.setSource(PlateSource::Workbook);
+    if (services.dialogs->run(dialog) != QDialog::Accepted || !dialog.ready())
+        return;
+    dialog.remember(*openSettings(services.settingsFile));
+    const PlateBlock* block = dialog.chosenBlock();
+    const PlateContents plate =
+        block ? plateContentsOf(*block, main.renameList().locale()) : listPlate;
+    if (!block && plate.samples.empty()) {
         services.messages->information(
             &main, title,
             TfrmMain::tr("列表中没有既有孔(原名称中的 A01 等)又有新名称(样品名)的行"));
         return;
     }
-    TfrmPlateRecord dialog(&main);
-    {
-        const std::unique_ptr<QSettings> settings = openSettings(services.settingsFile);
-        dialog.restore(*settings);
-    }
-    if (services.dialogs->run(dialog) != QDialog::Accepted)
-        return;
-    dialog.remember(*openSettings(services.settingsFile));
     const PlateRecordHeader header = dialog.header();
     const auto problems = plateRecordProblems(plate, header, dialog.format());
     if (!problems.empty()) {

@@ -67,6 +67,10 @@ void refill(QComboBox* list, const std::vector<std::string>& names) {
 
 } // namespace
 
+QString workbookOpenFilter() {
+    return TfrmLinkExcel::tr(workbookFilter);
+}
+
 TfrmLinkExcel::TfrmLinkExcel(const Services& services, WorkbookOpener opener, QWidget* parent)
     : QDialog(parent), services_(services),
       opener_(opener ? std::move(opener) : WorkbookOpener(&quorbel::openWorkbook)) {
@@ -221,7 +225,7 @@ void TfrmLinkExcel::runGuarded(void (TfrmLinkExcel::*handler)()) {
 
 void TfrmLinkExcel::bbtnGetFileClick() {
     const QString chosen =
-        services_.files->openFile(this, tr("打开"), tr(workbookFilter), QStringLiteral("xls"));
+        services_.files->openFile(this, tr("打开"), workbookOpenFilter(), QStringLiteral("xls"));
     if (chosen.isEmpty())
         return;
     emptyColumnLists();

@@ -109,4 +109,8 @@ private:
     QTreeWidget* tbRows_ = nullptr;
 };
 
+// The open dialog's file types for a workbook: every kind the readers take
+// first, then each by itself.
+QString workbookOpenFilter();
+
 } // namespace quorbel

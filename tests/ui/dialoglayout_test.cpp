@@ -94,8 +94,8 @@ private slots:
         QTest::newRow("mapping table") << WindowFactory([](test::FakeServices& fake) {
             return std::unique_ptr<QWidget>(std::make_unique<TfrmLinkExcel>(fake.services()));
         });
-        QTest::newRow("plate record") << WindowFactory([](test::FakeServices&) {
-            return std::unique_ptr<QWidget>(std::make_unique<TfrmPlateRecord>());
+        QTest::newRow("plate record") << WindowFactory([](test::FakeServices& fake) {
+            return std::unique_ptr<QWidget>(std::make_unique<TfrmPlateRecord>(fake.services()));
         });
         QTest::newRow("about without addresses") << WindowFactory([](test::FakeServices& fake) {
             return std::unique_ptr<QWidget>(
