@@ -361,6 +361,25 @@ TEST(UndoIdentity, SecondNameWhereNumbersAreMadeUpGoesOnlyWithTheSameBytes) {
     }
 }
 
+// Where case is folded beyond ASCII (exFAT: "Été.t" and "été.t" reach one
+// entry), a change of case journaled but never done shows the very file at
+// both names. That is one name, not two, and removing one removes the file.
+// A second spelling of one entry ("./") stands here for the folded one.
+TEST(UndoIdentity, DuplicateNameIsNeverTheFileItselfUnderAnotherSpelling) {
+    TempDir files;
+    create(files.path(), {{"a.t", "photo"}});
+    const std::string old = (files.path() / "a.t").string();
+    const std::string spelt = (files.path() / "." / "a.t").string();
+    const std::optional<FileIdentity> file = posixFileSystem().identify(old);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(posixFileSystem().removeDuplicateName(spelt, old), FsStatus::Refused);
+    const JournalEntry entry{
+        old,           spelt, JournalOutcome::Unknown, file->device, file->inode + 1000003, 1,
+        file->content, false};
+    undoRenames({entry}, posixFileSystem());
+    EXPECT_EQ(filesIn(files.path()), (Files{{"a.t", "photo"}}));
+}
+
 // Mounts from onto to with a bind mount for the test's length; false when
 // the machine does not allow it.
 class BindMount {
