@@ -248,7 +248,8 @@ CompanionPrediction predictWithCompanions(const RenameList& list, RenameFileSyst
         return result;
     }
     const CompanionGroups groups(list, result.companions);
-    const RunPrediction grouped = predictRun(groups.list(), fileSystem);
+    const RunPrediction grouped = predictRun(
+        groups.list(), fileSystem, [&groups](int row) { return groups.companion(row) == nullptr; });
     RunPrediction& prediction = result.prediction;
     prediction.outcomes.assign(static_cast<std::size_t>(std::max(list.RowCount(), 1)),
                                RowOutcome::Unchanged);
@@ -270,6 +271,9 @@ CompanionPrediction predictWithCompanions(const RenameList& list, RenameFileSyst
         }
         if (word.empty())
             word = resultWordOf(outcome).text();
+        for (const auto& [end, path] : grouped.leftRenamed)
+            if (end == own)
+                word += companiontext::notBack.fill({path});
         prediction.outcomes[static_cast<std::size_t>(row)] = outcome;
         if (outcome == RowOutcome::Renamed)
             ++prediction.renamed;

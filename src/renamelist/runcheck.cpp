@@ -337,7 +337,8 @@ FsStatus RunCheck::removable(const SimulatedDirectory& source) {
 
 } // namespace
 
-RunPrediction predictRun(const RenameList& list, RenameFileSystem& fileSystem) {
+RunPrediction predictRun(const RenameList& list, RenameFileSystem& fileSystem,
+                         const std::function<bool(int row)>& endsGroup) {
     RunPrediction prediction;
     RunDirectories directories;
     directories.resolve(list, fileSystem);
@@ -352,6 +353,12 @@ RunPrediction predictRun(const RenameList& list, RenameFileSystem& fileSystem) {
         planRow(list, 1, next);
     std::string oldPath;
     std::string newPath;
+    // The open group's renamed rows: (old path, new path, new path as typed).
+    struct Moved {
+        std::string from, to, typed;
+    };
+    std::vector<Moved> moved;
+    bool groupFailed = false;
     for (int row = 1; row < list.RowCount(); ++row) {
         std::swap(plan, next);
         if (row + 1 < list.RowCount()) {
@@ -369,6 +376,18 @@ RunPrediction predictRun(const RenameList& list, RenameFileSystem& fileSystem) {
             outcome = outcomeFor(check.rename(oldPath, newPath));
         }
         prediction.outcomes[static_cast<std::size_t>(row)] = *outcome;
+        if (endsGroup) {
+            if (*outcome == RowOutcome::Renamed)
+                moved.push_back({oldPath, newPath, plan.newPath});
+            groupFailed = groupFailed || isFailure(*outcome);
+            if (endsGroup(row)) {
+                for (auto it = moved.rbegin(); groupFailed && it != moved.rend(); ++it)
+                    if (check.rename(it->to, it->from) != FsStatus::Ok)
+                        prediction.leftRenamed.emplace_back(row, it->typed);
+                moved.clear();
+                groupFailed = false;
+            }
+        }
         if (*outcome == RowOutcome::Renamed)
             ++prediction.renamed;
         else if (isFailure(*outcome)) {
