@@ -309,6 +309,28 @@ TEST(Companions, CheckSeesTheGroupGoBackAsTheRunDoes) {
     }
 }
 
+// One folder reached by two paths (a link to it, a bind mount) is one folder
+// for its companions too: a file that is a row under either path is no
+// companion, so it goes to the name its own row gives it.
+TEST(Companions, FileThatIsARowUnderAnotherPathOfItsFolderIsNoCompanion) {
+    TempDir files;
+    TempDir links;
+    files.write("A1.ab1", "trace");
+    files.write("A1.seq", "sequence");
+    fs::create_directory_symlink(files.path(), links.path() / "alias");
+    RenameList list;
+    list.fill({files.prefix() + "A1.ab1", links.prefix() + "alias/A1.seq"}, posixPathRule);
+    list.setCell(RenameList::NewName, 1, "S1");
+    list.setCell(RenameList::NewName, 2, "own");
+    TempDir state;
+    const JournalStore store(state.prefix() + "quorbel");
+    const CompanionPrediction check =
+        predictWithCompanions(list, posixFileSystem(), CompanionRules::byKind());
+    EXPECT_EQ(check.prediction.outcomes[2], RowOutcome::Renamed);
+    runWithCompanions(store, list, posixFileSystem(), CompanionRules::byKind());
+    EXPECT_EQ(names(files.path()), (std::vector<std::string>{"S1.ab1", "own.seq"}));
+}
+
 // A stop is honoured between batches; one asked for while a group is half
 // done waits for the group's end, so the run never leaves it half renamed.
 TEST(Companions, StopAskedInsideAGroupWaitsForItsEnd) {
