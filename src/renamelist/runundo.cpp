@@ -232,11 +232,19 @@ WayBack wayBack(const JournalEntry& entry, const FirstPlaces& first, SessionPath
         // where case is folded beyond ASCII, both names reach its one entry,
         // which the folder lists under one spelling only.
         if (same(atNew) && entry.links == 1) {
+            // A stop between the two steps of such a change of case leaves
+            // the file at the name aside too, as a link or by itself.
+            const std::optional<FileIdentity> aside = fs.identify(caseStepPath(entry));
+            if (same(aside))
+                return aside->links > 1 ? WayBack::SecondAside : WayBack::AsideForCase;
+            // Two names listed are two entries. Otherwise it is one entry, which
+            // stays where it has its old spelling and goes back from any other
+            // (a folder may list every name in lower case).
             const bool oldListed = fs.lists(entry.oldPath);
             const bool newListed = fs.lists(entry.newPath);
-            if (oldListed != newListed)
-                return newListed ? WayBack::Move : WayBack::AlreadyThere;
-            return WayBack::SecondName;
+            if (oldListed && newListed)
+                return WayBack::SecondName;
+            return oldListed ? WayBack::AlreadyThere : WayBack::Move;
         }
         return WayBack::AlreadyThere; // never renamed, or back already
     }
