@@ -245,17 +245,18 @@ bool refusesLink(int error) {
     return error == EPERM || error == EOPNOTSUPP || error == ENOSYS;
 }
 
-// Whether the folder of path lists its very name, byte for byte.
-bool listsExactly(int directory, const std::string& path) {
+// Whether the folder of path lists its very name, byte for byte; unknown
+// where the folder cannot be read.
+bool listsExactly(int directory, const std::string& path, bool unknown = true) {
     const std::string folder = directoryOf(path);
     const int fd = ::openat(directory, folder.empty() ? "." : folder.c_str(),
                             O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return true; // unknown: taken, as the look said
+        return unknown;
     DIR* stream = ::fdopendir(fd);
     if (!stream) {
         ::close(fd);
-        return true;
+        return unknown;
     }
     const std::string_view name = baseName(path);
     bool listed = false;
@@ -513,11 +514,27 @@ bool sameBytes(int a, int b) {
     }
 }
 
+// Two entries of their own, not one entry under two spellings: a folder
+// that folds case beyond ASCII finds "Été.t" under "été.t" with the same
+// bytes and one link, and removing that name would remove the file.
+bool twoEntries(const std::string& path, const std::string& original) {
+    struct stat a {};
+    struct stat b {};
+    const std::string folder = directoryOf(path);
+    const std::string originalFolder = directoryOf(original);
+    if (::stat(folder.empty() ? "." : folder.c_str(), &a) != 0 ||
+        ::stat(originalFolder.empty() ? "." : originalFolder.c_str(), &b) != 0)
+        return false;
+    if (a.st_dev == b.st_dev && a.st_ino == b.st_ino && baseName(path) == baseName(original))
+        return false;
+    return listsExactly(AT_FDCWD, path, false) && listsExactly(AT_FDCWD, original, false);
+}
+
 } // namespace
 
 FsStatus PosixFileSystem::removeDuplicateName(const std::string& path,
                                               const std::string& original) {
-    if (hasNul(path) || hasNul(original) || path == original)
+    if (hasNul(path) || hasNul(original) || path == original || !twoEntries(path, original))
         return FsStatus::Refused;
     const OpenFile copy(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     const OpenFile file(original, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);

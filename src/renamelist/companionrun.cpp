@@ -263,10 +263,8 @@ CompanionPrediction predictWithCompanions(const RenameList& list, RenameFileSyst
     }
     const CompanionGroups groups(list, result.companions);
     // Each group ends with its own row, after its companions.
-    std::vector<bool> groupEnds(static_cast<std::size_t>(std::max(groups.list().RowCount(), 1)));
-    for (int row = 1; row < groups.list().RowCount(); ++row)
-        groupEnds[static_cast<std::size_t>(row)] = !groups.companion(row);
-    const RunPrediction grouped = predictRun(groups.list(), fileSystem, groupEnds);
+    const RunPrediction grouped = predictRun(
+        groups.list(), fileSystem, [&groups](int row) { return groups.companion(row) == nullptr; });
     RunPrediction& prediction = result.prediction;
     prediction.outcomes.assign(static_cast<std::size_t>(std::max(list.RowCount(), 1)),
                                RowOutcome::Unchanged);
@@ -288,6 +286,9 @@ CompanionPrediction predictWithCompanions(const RenameList& list, RenameFileSyst
         }
         if (word.empty())
             word = resultWordOf(outcome).text();
+        for (const auto& [end, path] : grouped.leftRenamed)
+            if (end == own)
+                word += companiontext::notBack.fill({path});
         prediction.outcomes[static_cast<std::size_t>(row)] = outcome;
         if (outcome == RowOutcome::Renamed)
             ++prediction.renamed;

@@ -155,23 +155,37 @@ public:
                     const CompanionRules& rules)
         : list_(list), fs_(fileSystem), rules_(rules) {}
 
+    // The rows of one folder however its path is spelt (a link to it, a bind
+    // mount): a file that is a row under one path is no companion under the
+    // other, and no file goes with two rows.
     CompanionSet find() {
+        std::unordered_map<std::string, std::string> keys; // by spelling
         std::unordered_map<std::string, FolderRows> folders;
-        std::vector<const std::string*> order;
+        std::vector<std::pair<const std::string*, const std::string*>> order;
         for (int row = 1; row < list_.RowCount(); ++row) {
             const std::string& directory = list_.getCell(RenameList::Directory, row);
-            auto [found, added] = folders.try_emplace(directory);
+            auto [key, spelling] = keys.try_emplace(directory);
+            if (spelling)
+                key->second = folderKey(directory);
+            auto [found, added] = folders.try_emplace(key->second);
             if (added)
-                order.push_back(&found->first);
+                order.emplace_back(&found->first, &key->first);
             found->second.rows.push_back(row);
         }
-        for (const std::string* directory : order)
-            findIn(*directory, folders[*directory].rows);
+        for (const auto& [key, directory] : order)
+            findIn(*directory, folders[*key].rows);
         set_.finish(list_.RowCount());
         return std::move(set_);
     }
 
 private:
+    std::string folderKey(const std::string& directory) {
+        const ResolvedDirectory resolved = fs_.resolveDirectory(directory);
+        if (resolved.status != FsStatus::Ok || (resolved.device == 0 && resolved.inode == 0))
+            return "/" + directory;
+        return "#" + std::to_string(resolved.device) + ":" + std::to_string(resolved.inode);
+    }
+
     void findIn(const std::string& directory, const std::vector<int>& rows) {
         const bool wanted = std::any_of(rows.begin(), rows.end(), [this](int row) {
             return !rules_.companionsOf(list_.getCell(RenameList::Extension, row)).empty();
@@ -185,11 +199,11 @@ private:
         FolderNames names;
         noteRows(list_, rows, names);
         for (int row : rows)
-            findFor(directory, row, folder, names);
+            findFor(row, folder, names);
     }
 
-    void findFor(const std::string& directory, int row, const FolderCompanions& folder,
-                 FolderNames& names) {
+    void findFor(int row, const FolderCompanions& folder, FolderNames& names) {
+        const std::string& directory = list_.getCell(RenameList::Directory, row);
         const std::string& stem = list_.getCell(RenameList::OldName, row);
         const std::string& extension = list_.getCell(RenameList::Extension, row);
         const std::vector<std::string>& allowed = rules_.companionsOf(extension);

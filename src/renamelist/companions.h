@@ -52,8 +52,8 @@ private:
 
 // Reads each folder of the list once and gives every row the files of its
 // folder that its stem (or its whole name) and a companion extension name.
-// A file that is itself a row of the list is no companion; a file two rows
-// could claim goes with the first.
+// A file that is itself a row of the list (under any path of its folder) is
+// no companion; a file two rows could claim goes with the first.
 // Whether any file of the list is a trace: such a list takes its companions
 // along unless the user says otherwise.
 bool listHoldsTraces(const RenameList& list);

@@ -337,12 +337,8 @@ FsStatus RunCheck::removable(const SimulatedDirectory& source) {
 
 } // namespace
 
-RunPrediction predictRun(const RenameList& list, RenameFileSystem& fileSystem) {
-    return predictRun(list, fileSystem, {});
-}
-
 RunPrediction predictRun(const RenameList& list, RenameFileSystem& fileSystem,
-                         const std::vector<bool>& groupEnds) {
+                         const std::function<bool(int row)>& endsGroup) {
     RunPrediction prediction;
     RunDirectories directories;
     directories.resolve(list, fileSystem);
@@ -357,8 +353,11 @@ RunPrediction predictRun(const RenameList& list, RenameFileSystem& fileSystem,
         planRow(list, 1, next);
     std::string oldPath;
     std::string newPath;
-    // The open group's renames, and whether a member of it failed.
-    std::vector<std::pair<std::string, std::string>> groupRenamed;
+    // The open group's renamed rows: (old path, new path, new path as typed).
+    struct Moved {
+        std::string from, to, typed;
+    };
+    std::vector<Moved> moved;
     bool groupFailed = false;
     for (int row = 1; row < list.RowCount(); ++row) {
         std::swap(plan, next);
@@ -377,20 +376,20 @@ RunPrediction predictRun(const RenameList& list, RenameFileSystem& fileSystem,
             oldPath.assign(directory.path).append(plan.oldName());
             newPath.assign(directory.path).append(plan.newName());
             outcome = outcomeFor(check.rename(oldPath, newPath));
-            if (*outcome == RowOutcome::Renamed && !groupEnds.empty())
-                groupRenamed.emplace_back(oldPath, newPath);
         }
-        if (!groupEnds.empty()) {
+        prediction.outcomes[static_cast<std::size_t>(row)] = *outcome;
+        if (endsGroup) {
+            if (*outcome == RowOutcome::Renamed)
+                moved.push_back({oldPath, newPath, plan.newPath});
             groupFailed = groupFailed || isFailure(*outcome);
-            if (groupEnds[static_cast<std::size_t>(row)]) {
-                if (groupFailed)
-                    for (auto it = groupRenamed.rbegin(); it != groupRenamed.rend(); ++it)
-                        check.rename(it->second, it->first);
-                groupRenamed.clear();
+            if (endsGroup(row)) {
+                for (auto it = moved.rbegin(); groupFailed && it != moved.rend(); ++it)
+                    if (check.rename(it->to, it->from) != FsStatus::Ok)
+                        prediction.leftRenamed.emplace_back(row, it->typed);
+                moved.clear();
                 groupFailed = false;
             }
         }
-        prediction.outcomes[static_cast<std::size_t>(row)] = *outcome;
         if (*outcome == RowOutcome::Renamed)
             ++prediction.renamed;
         else if (isFailure(*outcome)) {

@@ -5,8 +5,10 @@
 #include "platform/renamefilesystem.h"
 #include "renamelist/renamerun.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quorbel {
@@ -19,6 +21,9 @@ struct RunPrediction {
     int renamed = 0;      // rows that would get "成功"
     int failed = 0;       // rows that would fail
     std::string failures; // the failure lines the run would write
+    // With groups: the last row of each group that went back, with the new
+    // path of a member that would stay renamed, in the order the run says so.
+    std::vector<std::pair<int, std::string>> leftRenamed;
 
     // The result word the run would write into the row.
     std::string_view word(int row) const {
@@ -31,15 +36,13 @@ struct RunPrediction {
 // Reads each directory once; a row then costs one look at its own file (is it
 // immutable, whose is it), and names that meet one more (the same file?).
 // Equals the run as long as nothing on disk changes in between.
-RunPrediction predictRun(const RenameList& list, RenameFileSystem& fileSystem);
-
-// The same for rows in groups that go whole or not at all (a file and its
-// companions), as the run with companions renames them: groupEnds[row] marks
-// the last row of its group. Once a member fails, the members after it are
-// not tried (unchanged), and those renamed before it go back, last first,
-// when the group ends: the rows below meet their old names again.
+// endsGroup, where given, tells the rows that go whole or not at all (a
+// file and its companions): a group is the rows up to one that ends it. As
+// the run does, once a row of a group fails the rows after it are not tried
+// (unchanged), and its renamed rows go back when the group ends, last first,
+// so the rows below meet those names where they were.
 RunPrediction predictRun(const RenameList& list, RenameFileSystem& fileSystem,
-                         const std::vector<bool>& groupEnds);
+                         const std::function<bool(int row)>& endsGroup = {});
 
 namespace checktext {
 inline constexpr CoreText status{"预检: %1 个文件可以换名, %2 个将失败",

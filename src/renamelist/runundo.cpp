@@ -72,6 +72,14 @@ public:
         const std::string_view name = split(path, from_);
         return session_->identify(from_, name);
     }
+    // Whether the folder lists the name byte for byte; true where it cannot
+    // be read.
+    bool lists(const std::string& path) {
+        const std::string_view name = split(path, from_);
+        const DirectoryListing listing = session_->listDirectory(from_);
+        return !listing.listed ||
+               std::find(listing.names.begin(), listing.names.end(), name) != listing.names.end();
+    }
     FsStatus rename(const std::string& from, const std::string& to) {
         const std::string_view fromName = split(from, from_);
         const std::string_view toName = split(to, to_);
@@ -220,9 +228,24 @@ WayBack wayBack(const JournalEntry& entry, const FirstPlaces& first, SessionPath
             return atNew->links < 2 ? WayBack::Move : WayBack::AlreadyThere;
         }
         // A file with one name when journaled that now also stands at its new
-        // name got there by the run's link, stopped before its unlink.
-        if (same(atNew) && entry.links == 1)
-            return WayBack::SecondName;
+        // name got there by the run's link, stopped before its unlink; or,
+        // where case is folded beyond ASCII, both names reach its one entry,
+        // which the folder lists under one spelling only.
+        if (same(atNew) && entry.links == 1) {
+            // A stop between the two steps of such a change of case leaves
+            // the file at the name aside too, as a link or by itself.
+            const std::optional<FileIdentity> aside = fs.identify(caseStepPath(entry));
+            if (same(aside))
+                return aside->links > 1 ? WayBack::SecondAside : WayBack::AsideForCase;
+            // Two names listed are two entries. Otherwise it is one entry, which
+            // stays where it has its old spelling and goes back from any other
+            // (a folder may list every name in lower case).
+            const bool oldListed = fs.lists(entry.oldPath);
+            const bool newListed = fs.lists(entry.newPath);
+            if (oldListed && newListed)
+                return WayBack::SecondName;
+            return oldListed ? WayBack::AlreadyThere : WayBack::Move;
+        }
         return WayBack::AlreadyThere; // never renamed, or back already
     }
     const std::string* firstPlace = first.of(entry);

@@ -263,6 +263,60 @@ TEST(Companions, MemberFailingAfterTheFirstRenameTakesTheGroupBack) {
     }
 }
 
+// A group that does not go whole goes back at once, so the rows after it
+// meet its names where they were: the check says so too, row by row.
+TEST(Companions, CheckSeesTheGroupGoBackAsTheRunDoes) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> present;
+        std::vector<std::pair<std::string, std::string>> rows;
+    };
+    const std::vector<Case> cases{
+        // The row's own new name is taken: its companion went first and
+        // comes back, so the later row finds A1.seq taken again.
+        {"the row fails after its companion",
+         {"A1.ab1", "A1.seq", "S1.ab1", "z.seq"},
+         {{"A1.ab1", "S1"}, {"z.seq", "A1"}}},
+        // The companion's new name is left by a row further down: the
+        // companion fails, the row comes back, and A1.ab1 stays taken.
+        {"the companion fails after the row was planned",
+         {"A1.ab1", "A1.seq", "S1.seq", "y.ab1"},
+         {{"A1.ab1", "S1"}, {"S1.seq", "elsewhere"}, {"y.ab1", "A1"}}},
+    };
+    for (const Case& c : cases) {
+        Folder f(c.present, c.rows);
+        const CompanionPrediction check =
+            predictWithCompanions(f.list, posixFileSystem(), CompanionRules::byKind());
+        runWithCompanions(f.store, f.list, posixFileSystem(), CompanionRules::byKind());
+        for (int row = 1; row < f.list.RowCount(); ++row)
+            EXPECT_EQ(check.words[static_cast<std::size_t>(row)],
+                      f.list.getCell(RenameList::Result, row))
+                << c.what << ", row " << row;
+    }
+}
+
+// One folder reached by two paths (a link to it, a bind mount) is one folder
+// for its companions too: a file that is a row under either path is no
+// companion, so it goes to the name its own row gives it.
+TEST(Companions, FileThatIsARowUnderAnotherPathOfItsFolderIsNoCompanion) {
+    TempDir files;
+    TempDir links;
+    files.write("A1.ab1", "trace");
+    files.write("A1.seq", "sequence");
+    fs::create_directory_symlink(files.path(), links.path() / "alias");
+    RenameList list;
+    list.fill({files.prefix() + "A1.ab1", links.prefix() + "alias/A1.seq"}, posixPathRule);
+    list.setCell(RenameList::NewName, 1, "S1");
+    list.setCell(RenameList::NewName, 2, "own");
+    TempDir state;
+    const JournalStore store(state.prefix() + "quorbel");
+    const CompanionPrediction check =
+        predictWithCompanions(list, posixFileSystem(), CompanionRules::byKind());
+    EXPECT_EQ(check.prediction.outcomes[2], RowOutcome::Renamed);
+    runWithCompanions(store, list, posixFileSystem(), CompanionRules::byKind());
+    EXPECT_EQ(names(files.path()), (std::vector<std::string>{"S1.ab1", "own.seq"}));
+}
+
 // A stop is honoured between batches; one asked for while a group is half
 // done waits for the group's end, so the run never leaves it half renamed.
 TEST(Companions, StopAskedInsideAGroupWaitsForItsEnd) {

@@ -834,5 +834,37 @@ TEST(RunFaults, ChangesOfCaseStoppedAfterAnyCallAreUndoneCompletely) {
     }
 }
 
+// A change of case beyond ASCII ("Été" to "été"), which the folded folder
+// finds at both names: the run changes it, and a stop after any call is
+// undone, the file back under its old spelling.
+TEST(RunFaults, ChangesOfCaseBeyondAsciiAreUndoneWhereCaseIsFolded) {
+    CaseFoldingMount& mount = CaseFoldingMount::shared();
+    if (!mount.missing().empty())
+        GTEST_SKIP() << mount.missing();
+    const std::string upper = "\xc3\x89t\xc3\xa9.t";
+    const std::string lower = "\xc3\xa9t\xc3\xa9.t";
+    const std::vector<std::string> names{upper, "a.t"};
+    const std::vector<Rename> rows{{upper, lower}, {"a.t", "b.t"}};
+    for (const bool links : {true, false}) {
+        const std::string way = links ? "by link: " : "by check: ";
+        long calls = 0;
+        {
+            Scenario whole(names, rows, 4, mount.path());
+            FallbackHandles counting(-1, links);
+            whole.run(counting, -1, WriteFault::None);
+            calls = counting.calls();
+            EXPECT_EQ(whole.list.getCell(RenameList::Result, 1), resultword::success.text()) << way;
+            EXPECT_EQ(whole.files.read(lower), "content of " + upper) << way;
+            whole.expectUndoneCompletely(way + "whole run");
+        }
+        for (long k = 0; k <= calls; ++k) {
+            Scenario s(names, rows, 4, mount.path());
+            FallbackHandles dying(k, links);
+            s.run(dying, -1, WriteFault::None);
+            s.expectUndoneCompletely(way + "stopped after call " + std::to_string(k));
+        }
+    }
+}
+
 } // namespace
 } // namespace quorbel

@@ -361,6 +361,106 @@ TEST(UndoIdentity, SecondNameWhereNumbersAreMadeUpGoesOnlyWithTheSameBytes) {
     }
 }
 
+// Where case is folded beyond ASCII (exFAT: "Été.t" and "été.t" reach one
+// entry), a change of case journaled but never done shows the very file at
+// both names. That is one name, not two, and removing one removes the file.
+// A second spelling of one entry ("./") stands here for the folded one.
+TEST(UndoIdentity, DuplicateNameIsNeverTheFileItselfUnderAnotherSpelling) {
+    TempDir files;
+    create(files.path(), {{"a.t", "photo"}});
+    const std::string old = (files.path() / "a.t").string();
+    const std::string spelt = (files.path() / "." / "a.t").string();
+    const std::optional<FileIdentity> file = posixFileSystem().identify(old);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(posixFileSystem().removeDuplicateName(spelt, old), FsStatus::Refused);
+    const JournalEntry entry{
+        old,           spelt, JournalOutcome::Unknown, file->device, file->inode + 1000003, 1,
+        file->content, false};
+    undoRenames({entry}, posixFileSystem());
+    EXPECT_EQ(filesIn(files.path()), (Files{{"a.t", "photo"}}));
+}
+
+// One folder of a file system that folds case beyond ASCII, as exFAT does:
+// "Été.t" and "été.t" reach one entry, which keeps the spelling it was given
+// last. Its numbers are made up, so files are told by what they carry.
+class FoldingFolder : public RenameFileSystem {
+public:
+    FoldingFolder(std::string name, FileIdentity file) : name_(std::move(name)), file_(file) {}
+    const std::string& name() const { return name_; }
+
+    bool renameNeedsWritable() const override { return false; }
+    std::optional<FileAttributes> getAttributes(const std::string&) override { return {}; }
+    FsStatus setAttributes(const std::string&, const FileAttributes&) override {
+        return FsStatus::Ok;
+    }
+    // A change of case alone goes through, as the POSIX layer's name aside
+    // makes it.
+    FsStatus renameNoReplace(const std::string& from, const std::string& to) override {
+        if (!reaches(from))
+            return FsStatus::SourceMissing;
+        name_ = base(to);
+        return FsStatus::Ok;
+    }
+    DirectoryListing listDirectory(const std::string&) override {
+        DirectoryListing listing;
+        listing.listed = true;
+        listing.names = {name_};
+        listing.foldsCase = true;
+        return listing;
+    }
+    std::optional<FileIdentity> identify(const std::string& path) override {
+        return reaches(path) ? std::optional<FileIdentity>(file_) : std::nullopt;
+    }
+
+private:
+    static std::string base(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+    static std::string fold(std::string name) {
+        for (std::size_t at = 0; (at = name.find("\xc3\x89", at)) != std::string::npos;)
+            name.replace(at, 2, "\xc3\xa9");
+        for (char& c : name)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c + ('a' - 'A'));
+        return name;
+    }
+    bool reaches(const std::string& path) const { return fold(base(path)) == fold(name_); }
+
+    std::string name_;
+    FileIdentity file_;
+};
+
+// A change of case beyond ASCII where case is folded: the file is found at
+// both names, one entry with one link. Undo puts back the spelling the run
+// changed, and leaves a file the run never reached as it is.
+TEST(UndoIdentity, ChangeOfCaseBeyondAsciiWhereCaseIsFoldedGoesBack) {
+    struct Case {
+        const char* what;
+        const char* standing; // the spelling the file has when undo starts
+        JournalOutcome outcome;
+        int undone;
+    };
+    const std::string upper = "\xc3\x89t\xc3\xa9.t"; // Été.t
+    const std::string lower = "\xc3\xa9t\xc3\xa9.t"; // été.t
+    for (const Case& c : std::vector<Case>{
+             {"renamed, its outcome written", "lower", JournalOutcome::Renamed, 1},
+             {"renamed, killed before its outcome", "lower", JournalOutcome::Unknown, 1},
+             {"killed before its rename", "upper", JournalOutcome::Unknown, 0},
+         }) {
+        SCOPED_TRACE(c.what);
+        FileIdentity file;
+        file.device = 7;
+        file.inode = 42;
+        file.content = 0x5eed;
+        FoldingFolder folder(std::string(c.standing) == "upper" ? upper : lower, file);
+        const JournalEntry entry{
+            "/card/" + upper, "/card/" + lower, c.outcome, 7, 42, 1, 0x5eed, false};
+        const UndoSummary summary = undoRenames({entry}, folder);
+        EXPECT_EQ(folder.name(), upper);
+        EXPECT_EQ(summary.undone, c.undone);
+        EXPECT_EQ(summary.left, 0) << summary.failures;
+        EXPECT_EQ(summary.linksRemoved, 0);
+    }
+}
+
 // Mounts from onto to with a bind mount for the test's length; false when
 // the machine does not allow it.
 class BindMount {
