@@ -90,6 +90,11 @@ void undoAsLongWork(TfrmMain& main, const JournalStore& store) {
                 control.progress(done);
             };
             hooks.stopRequested = [&control] { return control.stopRequested(); };
+            // The file at hand is named by the name it goes back to.
+            hooks.rowDone = [&control](std::size_t, const JournalEntry& entry, const CoreText&) {
+                if (control.wantsName())
+                    control.setCurrentName(entry.oldPath.substr(entry.oldPath.rfind('/') + 1));
+            };
             result = undoLastRun(store, fileSystem, &list, hooks);
         });
     }

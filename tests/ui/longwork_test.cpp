@@ -103,6 +103,7 @@ private slots:
     void cleanup();
     void runStoppedAfterBatchesIsUndone();
     void undoStoppedPartWayIsFinishedByTheNextUndo();
+    void undoProgressNamesTheFileGoingBack();
     void progressWindowStopsTheRunAndTheWindowTakesNoInput();
     void commandsTakeTheTypedNameAndNothingWritesDuringTheWork_data();
     void commandsTakeTheTypedNameAndNothingWritesDuringTheWork();
@@ -216,6 +217,32 @@ void LongWorkTest::undoStoppedPartWayIsFinishedByTheNextUndo() {
     QCOMPARE(filesStartingWith(u'f'), files);
     QVERIFY(window_->memFile()->toPlainText().isEmpty());
     QVERIFY(fake_->messages.shown.empty());
+}
+
+// The undo's progress window names the file at hand too, by the name it
+// goes back to.
+void LongWorkTest::undoProgressNamesTheFileGoingBack() {
+    const int files = batch + 100;
+    fillFiles(files);
+    window_->action("actRename")->trigger();
+    QCOMPARE(filesStartingWith(u'g'), files);
+    fs_.delay = std::chrono::microseconds(1500);
+    QStringList shownNames;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (QDialog* shown = progressWindow()) {
+            const QString name = shown->findChild<QLabel*>(QStringLiteral("lbFile"))->text();
+            if (!name.isEmpty())
+                shownNames.append(name);
+        }
+    });
+    watch.start(50);
+    window_->action("actUndo")->trigger();
+    watch.stop();
+    QCOMPARE(filesStartingWith(u'f'), files);
+    QVERIFY(!shownNames.isEmpty());
+    for (const QString& name : shownNames)
+        QVERIFY2(name.startsWith(u'f') && name.endsWith(QStringLiteral(".t")), qPrintable(name));
 }
 
 // Work that outlasts a second shows its progress window; its 停止 stops the
