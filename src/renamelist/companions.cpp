@@ -4,9 +4,10 @@
 #include "renamelist/renamelist.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace quorbel {
 
@@ -48,106 +49,234 @@ void CompanionSet::finish(int rowCount) {
 
 namespace {
 
-bool endsWithFolded(std::string_view name, std::string_view lowerExtension) {
-    if (name.size() <= lowerExtension.size())
-        return false;
-    const std::string_view tail = name.substr(name.size() - lowerExtension.size());
-    for (std::size_t i = 0; i < tail.size(); ++i) {
-        char c = tail[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + ('a' - 'A'));
-        if (c != lowerExtension[i])
-            return false;
-    }
-    return true;
-}
+constexpr std::uint32_t none = UINT32_MAX;
 
-// One folder's names, each under the name it has without a companion
-// extension, so a row finds its companions by its stem alone.
-class FolderCompanions {
+// Distinct names in one block of text and one open-addressed table whose
+// slots hold where each name is and a value kept with it: a folder of a few
+// hundred thousand names is searched several times a row, and node-based
+// sets of that many names spend their time waiting on memory. A slot stays
+// where it is until the table grows.
+class NameTable {
 public:
-    FolderCompanions(const DirectoryListing& listing, const CompanionRules& rules)
-        : listing_(listing) {
-        // Sized once: rehashing maps of a few hundred thousand names costs more
-        // than the listing itself.
-        present_.reserve(listing.names.size());
-        byBase_.reserve(listing.names.size());
-        for (std::uint32_t i = 0; i < listing.names.size(); ++i) {
-            const std::string_view name = listing.names[i];
-            present_.insert(name);
-            for (std::uint32_t e = 0; e < rules.all().size(); ++e)
-                if (endsWithFolded(name, rules.all()[e]))
-                    byBase_.emplace(name.substr(0, name.size() - rules.all()[e].size()),
-                                    Entry{i, e});
+    explicit NameTable(std::size_t expected) {
+        std::size_t capacity = 16;
+        while (capacity < 2 * expected)
+            capacity *= 2;
+        slots_.assign(capacity, Slot{});
+    }
+
+    // The slot that holds name, or none.
+    std::uint32_t find(std::string_view name) const {
+        const std::size_t hash = std::hash<std::string_view>{}(name);
+        const std::uint32_t tag = tagOf(hash);
+        for (std::size_t at = hash & mask();; at = (at + 1) & mask()) {
+            const Slot& slot = slots_[at];
+            if (slot.length == none)
+                return none;
+            if (holds(slot, tag, name))
+                return static_cast<std::uint32_t>(at);
         }
     }
 
-    struct Entry {
-        std::uint32_t name;
-        std::uint32_t extension;
+    // The slot of name, and whether the name is new here (its value 0).
+    std::pair<std::uint32_t, bool> add(std::string_view name) {
+        if (2 * (size_ + 1) > slots_.size())
+            grow();
+        const std::size_t hash = std::hash<std::string_view>{}(name);
+        const std::uint32_t tag = tagOf(hash);
+        std::size_t at = hash & mask();
+        for (;; at = (at + 1) & mask()) {
+            const Slot& slot = slots_[at];
+            if (slot.length == none)
+                break;
+            if (holds(slot, tag, name))
+                return {static_cast<std::uint32_t>(at), false};
+        }
+        slots_[at] = Slot{tag, static_cast<std::uint32_t>(text_.size()),
+                          static_cast<std::uint32_t>(name.size()), 0};
+        text_.append(name);
+        ++size_;
+        return {static_cast<std::uint32_t>(at), true};
+    }
+
+    std::uint32_t& value(std::uint32_t slot) { return slots_[slot].value; }
+    std::uint32_t value(std::uint32_t slot) const { return slots_[slot].value; }
+    std::size_t capacity() const { return slots_.size(); }
+
+private:
+    struct Slot {
+        std::uint32_t tag = 0; // more bits of the hash: most strangers fail here
+        std::uint32_t offset = 0;
+        std::uint32_t length = none;
+        std::uint32_t value = 0;
     };
+    static std::uint32_t tagOf(std::size_t hash) {
+        return static_cast<std::uint32_t>(static_cast<std::uint64_t>(hash) >> 32);
+    }
+    bool holds(const Slot& slot, std::uint32_t tag, std::string_view name) const {
+        return slot.tag == tag && slot.length == name.size() &&
+               std::memcmp(text_.data() + slot.offset, name.data(), name.size()) == 0;
+    }
+    std::size_t mask() const { return slots_.size() - 1; }
+
+    void grow() {
+        std::vector<Slot> old(2 * slots_.size());
+        old.swap(slots_);
+        for (const Slot& slot : old) {
+            if (slot.length == none)
+                continue;
+            const std::string_view name(text_.data() + slot.offset, slot.length);
+            std::size_t at = std::hash<std::string_view>{}(name)&mask();
+            while (slots_[at].length != none)
+                at = (at + 1) & mask();
+            slots_[at] = slot;
+        }
+    }
+
+    std::string text_;
+    std::vector<Slot> slots_;
+    std::size_t size_ = 0;
+};
+
+// The companion extensions by length, so a name is held against those its
+// tail could be at all.
+class ExtensionTails {
+public:
+    explicit ExtensionTails(const std::vector<std::string>& extensions) {
+        for (std::uint32_t e = 0; e < extensions.size(); ++e) {
+            const std::size_t length = extensions[e].size();
+            auto it = std::find_if(byLength_.begin(), byLength_.end(),
+                                   [&](const Length& l) { return l.length == length; });
+            if (it == byLength_.end()) {
+                byLength_.push_back(Length{length, {}});
+                it = byLength_.end() - 1;
+            }
+            it->extensions.emplace_back(extensions[e], e);
+        }
+    }
+
+    // Each extension name ends with, in any ASCII letter case, leaving a
+    // stem that is not empty.
+    template <typename Visit> void eachEnding(std::string_view name, Visit&& visit) {
+        for (const Length& length : byLength_) {
+            if (name.size() <= length.length || name[name.size() - length.length] != '.')
+                continue;
+            folded_.assign(name.substr(name.size() - length.length));
+            for (char& c : folded_)
+                if (c >= 'A' && c <= 'Z')
+                    c = static_cast<char>(c + ('a' - 'A'));
+            for (const auto& [extension, index] : length.extensions)
+                if (extension[1] == folded_[1] && folded_ == extension)
+                    visit(index, length.length);
+        }
+    }
+
+private:
+    struct Length {
+        std::size_t length;
+        std::vector<std::pair<std::string_view, std::uint32_t>> extensions;
+    };
+    std::vector<Length> byLength_;
+    std::string folded_;
+};
+
+// One folder's names, each under the name it has without a companion
+// extension, so a row finds its companions by its stem alone; and what the
+// run does with them: which are rows, which are left or taken, which already
+// go with a row.
+class FolderCompanions {
+public:
+    FolderCompanions(const DirectoryListing& listing, const CompanionRules& rules)
+        : listing_(listing), names_(listing.names.size()), bases_(listing.names.size()),
+          others_(0) {
+        ExtensionTails tails(rules.all());
+        entries_.reserve(listing.names.size());
+        std::vector<std::uint32_t> lasts(bases_.capacity(), none);
+        for (std::uint32_t i = 0; i < listing.names.size(); ++i) {
+            const std::string_view name = listing.names[i];
+            const std::uint32_t slot = names_.add(name).first;
+            tails.eachEnding(name, [&](std::uint32_t extension, std::size_t length) {
+                const std::uint32_t base = bases_.add(name.substr(0, name.size() - length)).first;
+                const auto entry = static_cast<std::uint32_t>(entries_.size());
+                entries_.push_back(Entry{i, slot, extension, none});
+                if (lasts[base] == none)
+                    bases_.value(base) = entry;
+                else
+                    entries_[lasts[base]].next = entry;
+                lasts[base] = entry;
+            });
+        }
+    }
+
+    // The names with that base, in the folder's order: each with its slot
+    // here and its extension's index among the rules'.
     template <typename Visit> void eachWithBase(std::string_view base, Visit&& visit) const {
-        const auto [from, to] = byBase_.equal_range(base);
-        for (auto it = from; it != to; ++it)
-            visit(std::string_view(listing_.names[it->second.name]), it->second.extension,
-                  kindOf(it->second.name));
+        const std::uint32_t key = bases_.find(base);
+        if (key == none)
+            return;
+        for (std::uint32_t e = bases_.value(key); e != none; e = entries_[e].next)
+            visit(std::string_view(listing_.names[entries_[e].name]), entries_[e].slot,
+                  entries_[e].extension, kindOf(entries_[e].name));
     }
     DirectoryListing::Kind kindOf(std::uint32_t name) const {
         return name < listing_.kinds.size() ? listing_.kinds[name]
                                             : DirectoryListing::Kind::Unknown;
     }
-    bool present(std::string_view name) const { return present_.count(name) != 0; }
+
+    // What the run does with a name of the folder, kept in its slot.
+    enum Mark : std::uint32_t {
+        Row = 1,     // a row's own file
+        Leaving = 2, // renamed away from
+        Taken = 4,   // renamed to
+        Claimed = 8, // a companion given to a row
+    };
+    // The slot of a name of the folder, or none.
+    std::uint32_t slotOf(std::string_view name) const { return names_.find(name); }
+    bool marked(std::uint32_t slot, Mark mark) const { return (names_.value(slot) & mark) != 0; }
+    // Whether it was marked already.
+    bool mark(std::uint32_t slot, Mark mark) {
+        const bool was = marked(slot, mark);
+        names_.value(slot) |= mark;
+        return was;
+    }
+    // false: another file of the run takes that name already.
+    bool take(std::string_view newName) {
+        if (const std::uint32_t slot = slotOf(newName); slot != none)
+            return !mark(slot, Taken);
+        return others_.add(newName).second;
+    }
+    CompanionProblem problemOf(std::uint32_t oldSlot, const std::string& oldName,
+                               const std::string& newName) {
+        if (newName.empty() || newName == oldName)
+            return CompanionProblem::None;
+        const std::uint32_t slot = slotOf(newName);
+        if (slot != none) {
+            if (!marked(slot, Leaving) || mark(slot, Taken))
+                return CompanionProblem::Clash;
+        } else if (!others_.add(newName).second) {
+            return CompanionProblem::Clash;
+        }
+        mark(oldSlot, Leaving);
+        return CompanionProblem::None;
+    }
 
 private:
+    struct Entry {
+        std::uint32_t name;      // in the listing
+        std::uint32_t slot;      // in names_
+        std::uint32_t extension; // among the rules'
+        std::uint32_t next;      // the next with its base
+    };
     const DirectoryListing& listing_;
-    std::unordered_multimap<std::string_view, Entry> byBase_;
-    std::unordered_set<std::string_view> present_;
+    NameTable names_; // each with its marks
+    NameTable bases_; // each with its first entry
+    std::vector<Entry> entries_;
+    NameTable others_; // names taken that the folder lacks
 };
 
 struct FolderRows {
     std::vector<int> rows;
 };
-
-// What the run does with the names of one folder: the names its rows leave,
-// the names they take, and which files are already spoken for.
-struct FolderNames {
-    std::unordered_set<std::string> rows;    // every row's file name
-    std::unordered_set<std::string> leaving; // names renamed away from
-    std::unordered_set<std::string> taken;   // names renamed to
-    std::unordered_set<std::string> claimed; // companions given to a row
-};
-
-void noteRows(const RenameList& list, const std::vector<int>& rows, FolderNames& names) {
-    // Each row leaves and takes a name, and so does each of its companions.
-    names.rows.reserve(rows.size());
-    names.leaving.reserve(2 * rows.size());
-    names.taken.reserve(2 * rows.size());
-    names.claimed.reserve(rows.size());
-    for (int row : rows) {
-        const std::string name =
-            list.getCell(RenameList::OldName, row) + list.getCell(RenameList::Extension, row);
-        names.rows.insert(name);
-        const std::string& newName = list.getCell(RenameList::NewName, row);
-        if (newName.empty())
-            continue;
-        const std::string target = newName + list.getCell(RenameList::Extension, row);
-        if (target != name) {
-            names.leaving.insert(name);
-            names.taken.insert(target);
-        }
-    }
-}
-
-CompanionProblem problemOf(const FolderCompanions& folder, FolderNames& names,
-                           const std::string& oldName, const std::string& newName) {
-    if (newName.empty() || newName == oldName)
-        return CompanionProblem::None;
-    const bool occupied = folder.present(newName) && !names.leaving.count(newName);
-    if (occupied || !names.taken.insert(newName).second)
-        return CompanionProblem::Clash;
-    names.leaving.insert(oldName);
-    return CompanionProblem::None;
-}
 
 class CompanionFinder {
 public:
@@ -172,56 +301,89 @@ public:
     }
 
 private:
+    // Rows of one kind follow one another: the last answer serves again.
+    const std::vector<std::string>& companionsOf(const std::string& extension) {
+        if (!allowed_ || extension != allowedFor_) {
+            const std::vector<std::string>* allowed = &rules_.companionsOf(extension);
+            allowedFor_ = extension;
+            if (allowed != allowed_) {
+                allowed_ = allowed;
+                const std::vector<std::string>& all = rules_.all();
+                allowedByIndex_.assign(all.size(), false);
+                for (std::size_t e = 0; e < all.size(); ++e)
+                    allowedByIndex_[e] =
+                        std::find(allowed->begin(), allowed->end(), all[e]) != allowed->end();
+            }
+        }
+        return *allowed_;
+    }
+
     void findIn(const std::string& directory, const std::vector<int>& rows) {
         const bool wanted = std::any_of(rows.begin(), rows.end(), [this](int row) {
-            return !rules_.companionsOf(list_.getCell(RenameList::Extension, row)).empty();
+            return !companionsOf(list_.getCell(RenameList::Extension, row)).empty();
         });
         if (!wanted)
             return;
         const DirectoryListing listing = fs_.listDirectory(directory);
         if (listing.status != FsStatus::Ok || !listing.listed)
             return;
-        const FolderCompanions folder(listing, rules_);
-        FolderNames names;
-        noteRows(list_, rows, names);
+        FolderCompanions folder(listing, rules_);
+        noteRows(rows, folder);
         for (int row : rows)
-            findFor(directory, row, folder, names);
+            findFor(directory, row, folder);
     }
 
-    void findFor(const std::string& directory, int row, const FolderCompanions& folder,
-                 FolderNames& names) {
+    // Each row leaves and takes a name, and so does each of its companions.
+    void noteRows(const std::vector<int>& rows, FolderCompanions& folder) {
+        for (int row : rows) {
+            const std::string& extension = list_.getCell(RenameList::Extension, row);
+            own_.assign(list_.getCell(RenameList::OldName, row)).append(extension);
+            const std::uint32_t slot = folder.slotOf(own_);
+            if (slot != none)
+                folder.mark(slot, FolderCompanions::Row);
+            const std::string& newName = list_.getCell(RenameList::NewName, row);
+            if (newName.empty())
+                continue;
+            target_.assign(newName).append(extension);
+            if (target_ != own_) {
+                if (slot != none)
+                    folder.mark(slot, FolderCompanions::Leaving);
+                folder.take(target_);
+            }
+        }
+    }
+
+    void findFor(const std::string& directory, int row, FolderCompanions& folder) {
         const std::string& stem = list_.getCell(RenameList::OldName, row);
         const std::string& extension = list_.getCell(RenameList::Extension, row);
-        const std::vector<std::string>& allowed = rules_.companionsOf(extension);
+        const std::vector<std::string>& allowed = companionsOf(extension);
         if (stem.empty() || allowed.empty())
             return;
         const std::string& newStem = list_.getCell(RenameList::NewName, row);
-        const std::string own = stem + extension;
-        std::vector<Companion> found;
-        const auto take = [&](std::string_view name, std::uint32_t extensionIndex,
-                              DirectoryListing::Kind kind) {
-            const std::string& companionExtension = rules_.all()[extensionIndex];
-            if (std::find(allowed.begin(), allowed.end(), companionExtension) == allowed.end())
+        own_.assign(stem).append(extension);
+        found_.clear();
+        const auto take = [&](std::string_view name, std::uint32_t slot,
+                              std::uint32_t extensionIndex, DirectoryListing::Kind kind) {
+            if (!allowedByIndex_[extensionIndex])
                 return;
-            std::string oldName(name);
-            if (oldName == own || names.rows.count(oldName) ||
-                !names.claimed.insert(oldName).second)
+            if (name == own_ || folder.marked(slot, FolderCompanions::Row) ||
+                folder.mark(slot, FolderCompanions::Claimed))
                 return;
             Companion companion;
-            companion.oldName = std::move(oldName);
+            companion.oldName = std::string(name);
             if (!newStem.empty())
                 companion.newName = newStem + std::string(name.substr(stem.size()));
             if (!classify(directory, kind, companion))
                 return;
             if (companion.problem == CompanionProblem::None)
-                companion.problem = problemOf(folder, names, companion.oldName, companion.newName);
-            found.push_back(std::move(companion));
+                companion.problem = folder.problemOf(slot, companion.oldName, companion.newName);
+            found_.push_back(std::move(companion));
         };
         folder.eachWithBase(stem, take);
         if (!extension.empty())
-            folder.eachWithBase(own, take);
-        if (!found.empty())
-            set_.add(row, std::move(found));
+            folder.eachWithBase(own_, take);
+        if (!found_.empty())
+            set_.add(row, std::move(found_));
     }
 
     // From the listing where it tells: a look at each name would search a
@@ -249,6 +411,12 @@ private:
     RenameFileSystem& fs_;
     const CompanionRules& rules_;
     CompanionSet set_;
+    const std::vector<std::string>* allowed_ = nullptr;
+    std::string allowedFor_;
+    std::vector<bool> allowedByIndex_; // of the rules' extensions, those allowed_ holds
+    std::string own_;
+    std::string target_;
+    std::vector<Companion> found_;
 };
 
 } // namespace
