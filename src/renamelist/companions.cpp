@@ -51,6 +51,14 @@ namespace {
 
 constexpr std::uint32_t none = UINT32_MAX;
 
+std::size_t hashOf(std::string_view name) {
+    return std::hash<std::string_view>{}(name);
+}
+
+// How far ahead of its use a name's slot is asked for: a probe of a table of
+// a few hundred thousand names waits on memory, and several can wait at once.
+constexpr std::size_t ahead = 8;
+
 // Distinct names in one block of text and one open-addressed table whose
 // slots hold where each name is and a value kept with it: a folder of a few
 // hundred thousand names is searched several times a row, and node-based
@@ -63,12 +71,16 @@ public:
         while (capacity < 2 * expected)
             capacity *= 2;
         slots_.assign(capacity, Slot{});
+        // Eight bits a name: most names asked for that are not here are
+        // turned away without a look at the table.
+        filter_.assign(capacity / 16, 0);
     }
 
-    // The slot that holds name, or none.
-    std::uint32_t find(std::string_view name) const {
-        const std::size_t hash = std::hash<std::string_view>{}(name);
+    // The slot that holds name (whose hash is given), or none.
+    std::uint32_t find(std::string_view name, std::size_t hash) const {
         const std::uint32_t tag = tagOf(hash);
+        if (!(filter_[filterBit(tag) / 64] >> (filterBit(tag) % 64) & 1))
+            return none;
         for (std::size_t at = hash & mask();; at = (at + 1) & mask()) {
             const Slot& slot = slots_[at];
             if (slot.length == none)
@@ -78,11 +90,13 @@ public:
         }
     }
 
-    // The slot of name, and whether the name is new here (its value 0).
-    std::pair<std::uint32_t, bool> add(std::string_view name) {
+    std::uint32_t find(std::string_view name) const { return find(name, hashOf(name)); }
+
+    // The slot of name (whose hash is given), and whether the name is new
+    // here (its value 0).
+    std::pair<std::uint32_t, bool> add(std::string_view name, std::size_t hash) {
         if (2 * (size_ + 1) > slots_.size())
             grow();
-        const std::size_t hash = std::hash<std::string_view>{}(name);
         const std::uint32_t tag = tagOf(hash);
         std::size_t at = hash & mask();
         for (;; at = (at + 1) & mask()) {
@@ -94,14 +108,32 @@ public:
         }
         slots_[at] = Slot{tag, static_cast<std::uint32_t>(text_.size()),
                           static_cast<std::uint32_t>(name.size()), 0};
+        filter_[filterBit(tag) / 64] |= std::uint64_t{1} << (filterBit(tag) % 64);
         text_.append(name);
         ++size_;
         return {static_cast<std::uint32_t>(at), true};
     }
 
-    std::uint32_t& value(std::uint32_t slot) { return slots_[slot].value; }
-    std::uint32_t value(std::uint32_t slot) const { return slots_[slot].value; }
-    std::size_t capacity() const { return slots_.size(); }
+    std::pair<std::uint32_t, bool> add(std::string_view name) { return add(name, hashOf(name)); }
+
+    // Where name of that hash is to be looked for, asked of memory early.
+    void prefetch(std::size_t hash) const {
+#if defined(__GNUC__)
+        __builtin_prefetch(&slots_[hash & mask()]);
+#else
+        static_cast<void>(hash);
+#endif
+    }
+
+    std::uint32_t& value(std::uint32_t slot) {
+        return slots_[slot].value;
+    }
+    std::uint32_t value(std::uint32_t slot) const {
+        return slots_[slot].value;
+    }
+    std::size_t capacity() const {
+        return slots_.size();
+    }
 
 private:
     struct Slot {
@@ -117,7 +149,13 @@ private:
         return slot.tag == tag && slot.length == name.size() &&
                std::memcmp(text_.data() + slot.offset, name.data(), name.size()) == 0;
     }
-    std::size_t mask() const { return slots_.size() - 1; }
+    std::size_t mask() const {
+        return slots_.size() - 1;
+    }
+    // The filter keeps its size as the table grows: it turns fewer away.
+    std::size_t filterBit(std::uint32_t tag) const {
+        return tag & (filter_.size() * 64 - 1);
+    }
 
     void grow() {
         std::vector<Slot> old(2 * slots_.size());
@@ -126,7 +164,7 @@ private:
             if (slot.length == none)
                 continue;
             const std::string_view name(text_.data() + slot.offset, slot.length);
-            std::size_t at = std::hash<std::string_view>{}(name)&mask();
+            std::size_t at = hashOf(name) & mask();
             while (slots_[at].length != none)
                 at = (at + 1) & mask();
             slots_[at] = slot;
@@ -135,6 +173,7 @@ private:
 
     std::string text_;
     std::vector<Slot> slots_;
+    std::vector<std::uint64_t> filter_;
     std::size_t size_ = 0;
 };
 
@@ -186,35 +225,61 @@ private:
 // go with a row.
 class FolderCompanions {
 public:
-    FolderCompanions(const DirectoryListing& listing, const CompanionRules& rules)
+    // rows: how many rows of the list the folder holds.
+    FolderCompanions(const DirectoryListing& listing, const CompanionRules& rules, std::size_t rows)
         : listing_(listing), names_(listing.names.size()), bases_(listing.names.size()),
           others_(0) {
+        const std::size_t count = listing.names.size();
+        std::vector<std::size_t> hashes(count);
+        for (std::size_t i = 0; i < count; ++i)
+            hashes[i] = hashOf(listing.names[i]);
+        // Each name's base under each companion extension it ends with.
+        struct Base {
+            std::size_t hash;
+            std::uint32_t length;
+            std::uint32_t name;
+            std::uint32_t extension;
+        };
+        std::vector<Base> bases;
+        bases.reserve(count);
+        std::vector<std::uint32_t> slots(count);
         ExtensionTails tails(rules.all());
-        entries_.reserve(listing.names.size());
-        std::vector<std::uint32_t> lasts(bases_.capacity(), none);
-        for (std::uint32_t i = 0; i < listing.names.size(); ++i) {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            if (i + ahead < count)
+                names_.prefetch(hashes[i + ahead]);
             const std::string_view name = listing.names[i];
-            const std::uint32_t slot = names_.add(name).first;
+            slots[i] = names_.add(name, hashes[i]).first;
             tails.eachEnding(name, [&](std::uint32_t extension, std::size_t length) {
-                const std::uint32_t base = bases_.add(name.substr(0, name.size() - length)).first;
-                const auto entry = static_cast<std::uint32_t>(entries_.size());
-                entries_.push_back(Entry{i, slot, extension, none});
-                if (lasts[base] == none)
-                    bases_.value(base) = entry;
-                else
-                    entries_[lasts[base]].next = entry;
-                lasts[base] = entry;
+                const std::string_view base = name.substr(0, name.size() - length);
+                bases.push_back(
+                    Base{hashOf(base), static_cast<std::uint32_t>(base.size()), i, extension});
             });
         }
+        // From the last: each entry goes before those of its base already in,
+        // which leaves every base's entries in the folder's order.
+        entries_.reserve(bases.size());
+        for (std::size_t b = bases.size(); b-- > 0;) {
+            if (b >= ahead)
+                bases_.prefetch(bases[b - ahead].hash);
+            const Base& base = bases[b];
+            const std::string_view name = listing.names[base.name];
+            const std::uint32_t key = bases_.add(name.substr(0, base.length), base.hash).first;
+            entries_.push_back(Entry{base.name, slots[base.name], base.extension,
+                                     bases_.value(key) == 0 ? none : bases_.value(key) - 1});
+            bases_.value(key) = static_cast<std::uint32_t>(entries_.size());
+        }
+        // Each row takes a name, and so may each companion.
+        others_ = NameTable(rows + entries_.size());
     }
 
     // The names with that base, in the folder's order: each with its slot
     // here and its extension's index among the rules'.
-    template <typename Visit> void eachWithBase(std::string_view base, Visit&& visit) const {
-        const std::uint32_t key = bases_.find(base);
+    template <typename Visit>
+    void eachWithBase(std::string_view base, std::size_t hash, Visit&& visit) const {
+        const std::uint32_t key = bases_.find(base, hash);
         if (key == none)
             return;
-        for (std::uint32_t e = bases_.value(key); e != none; e = entries_[e].next)
+        for (std::uint32_t e = bases_.value(key) - 1; e != none; e = entries_[e].next)
             visit(std::string_view(listing_.names[entries_[e].name]), entries_[e].slot,
                   entries_[e].extension, kindOf(entries_[e].name));
     }
@@ -231,7 +296,13 @@ public:
         Claimed = 8, // a companion given to a row
     };
     // The slot of a name of the folder, or none.
+    std::uint32_t slotOf(std::string_view name, std::size_t hash) const {
+        return names_.find(name, hash);
+    }
     std::uint32_t slotOf(std::string_view name) const { return names_.find(name); }
+    void prefetchName(std::size_t hash) const { names_.prefetch(hash); }
+    void prefetchBase(std::size_t hash) const { bases_.prefetch(hash); }
+    void prefetchTaken(std::size_t hash) const { others_.prefetch(hash); }
     bool marked(std::uint32_t slot, Mark mark) const { return (names_.value(slot) & mark) != 0; }
     // Whether it was marked already.
     bool mark(std::uint32_t slot, Mark mark) {
@@ -240,10 +311,10 @@ public:
         return was;
     }
     // false: another file of the run takes that name already.
-    bool take(std::string_view newName) {
-        if (const std::uint32_t slot = slotOf(newName); slot != none)
+    bool take(std::string_view newName, std::size_t hash) {
+        if (const std::uint32_t slot = slotOf(newName, hash); slot != none)
             return !mark(slot, Taken);
-        return others_.add(newName).second;
+        return others_.add(newName, hash).second;
     }
     CompanionProblem problemOf(std::uint32_t oldSlot, const std::string& oldName,
                                const std::string& newName) {
@@ -269,7 +340,7 @@ private:
     };
     const DirectoryListing& listing_;
     NameTable names_; // each with its marks
-    NameTable bases_; // each with its first entry
+    NameTable bases_; // each with its first entry, counted from 1
     std::vector<Entry> entries_;
     NameTable others_; // names taken that the folder lacks
 };
@@ -327,18 +398,41 @@ private:
         const DirectoryListing listing = fs_.listDirectory(directory);
         if (listing.status != FsStatus::Ok || !listing.listed)
             return;
-        FolderCompanions folder(listing, rules_);
+        FolderCompanions folder(listing, rules_, rows.size());
+        hashRows(rows);
         noteRows(rows, folder);
-        for (int row : rows)
-            findFor(directory, row, folder);
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            if (k + ahead < rows.size())
+                folder.prefetchBase(hashes_[k + ahead].stem);
+            findFor(directory, rows[k], hashes_[k], folder);
+        }
+    }
+
+    // Known before the names are looked for, so the look for a row a few
+    // ahead can begin early.
+    void hashRows(const std::vector<int>& rows) {
+        hashes_.resize(rows.size());
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            const std::string& stem = list_.getCell(RenameList::OldName, rows[k]);
+            const std::string& extension = list_.getCell(RenameList::Extension, rows[k]);
+            const std::string& newName = list_.getCell(RenameList::NewName, rows[k]);
+            own_.assign(stem).append(extension);
+            target_.assign(newName).append(extension);
+            hashes_[k] = RowHashes{hashOf(own_), hashOf(target_), hashOf(stem)};
+        }
     }
 
     // Each row leaves and takes a name, and so does each of its companions.
     void noteRows(const std::vector<int>& rows, FolderCompanions& folder) {
-        for (int row : rows) {
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            if (k + ahead < rows.size()) {
+                folder.prefetchName(hashes_[k + ahead].own);
+                folder.prefetchTaken(hashes_[k + ahead].target);
+            }
+            const int row = rows[k];
             const std::string& extension = list_.getCell(RenameList::Extension, row);
             own_.assign(list_.getCell(RenameList::OldName, row)).append(extension);
-            const std::uint32_t slot = folder.slotOf(own_);
+            const std::uint32_t slot = folder.slotOf(own_, hashes_[k].own);
             if (slot != none)
                 folder.mark(slot, FolderCompanions::Row);
             const std::string& newName = list_.getCell(RenameList::NewName, row);
@@ -348,12 +442,19 @@ private:
             if (target_ != own_) {
                 if (slot != none)
                     folder.mark(slot, FolderCompanions::Leaving);
-                folder.take(target_);
+                folder.take(target_, hashes_[k].target);
             }
         }
     }
 
-    void findFor(const std::string& directory, int row, FolderCompanions& folder) {
+    struct RowHashes {
+        std::size_t own; // of its file's name
+        std::size_t target;
+        std::size_t stem;
+    };
+
+    void findFor(const std::string& directory, int row, const RowHashes& hashes,
+                 FolderCompanions& folder) {
         const std::string& stem = list_.getCell(RenameList::OldName, row);
         const std::string& extension = list_.getCell(RenameList::Extension, row);
         const std::vector<std::string>& allowed = companionsOf(extension);
@@ -379,9 +480,9 @@ private:
                 companion.problem = folder.problemOf(slot, companion.oldName, companion.newName);
             found_.push_back(std::move(companion));
         };
-        folder.eachWithBase(stem, take);
+        folder.eachWithBase(stem, hashes.stem, take);
         if (!extension.empty())
-            folder.eachWithBase(own_, take);
+            folder.eachWithBase(own_, hashes.own, take);
         if (!found_.empty())
             set_.add(row, std::move(found_));
     }
@@ -417,6 +518,7 @@ private:
     std::string own_;
     std::string target_;
     std::vector<Companion> found_;
+    std::vector<RowHashes> hashes_; // of the rows of one folder
 };
 
 } // namespace
