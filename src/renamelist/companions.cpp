@@ -57,7 +57,16 @@ std::size_t hashOf(std::string_view name) {
 
 // How far ahead of its use a name's slot is asked for: a probe of a table of
 // a few hundred thousand names waits on memory, and several can wait at once.
+// Half as far ahead, what the slot points to is asked for.
 constexpr std::size_t ahead = 8;
+
+void prefetchAddress(const void* address) {
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#else
+    static_cast<void>(address);
+#endif
+}
 
 // Distinct names in one block of text and one open-addressed table whose
 // slots hold where each name is and a value kept with it: a folder of a few
@@ -117,23 +126,26 @@ public:
     std::pair<std::uint32_t, bool> add(std::string_view name) { return add(name, hashOf(name)); }
 
     // Where name of that hash is to be looked for, asked of memory early.
-    void prefetch(std::size_t hash) const {
-#if defined(__GNUC__)
-        __builtin_prefetch(&slots_[hash & mask()]);
-#else
-        static_cast<void>(hash);
-#endif
+    void prefetch(std::size_t hash) const { prefetchAddress(&slots_[hash & mask()]); }
+    // For asking memory early only: the value of the first slot that hash
+    // may be in (its name unread: perhaps another's), whose text is asked
+    // for; none when no slot may be.
+    std::uint32_t peek(std::size_t hash) const {
+        const std::uint32_t tag = tagOf(hash);
+        for (std::size_t at = hash & mask();; at = (at + 1) & mask()) {
+            const Slot& slot = slots_[at];
+            if (slot.length == none)
+                return none;
+            if (slot.tag == tag) {
+                prefetchAddress(text_.data() + slot.offset);
+                return slot.value;
+            }
+        }
     }
 
-    std::uint32_t& value(std::uint32_t slot) {
-        return slots_[slot].value;
-    }
-    std::uint32_t value(std::uint32_t slot) const {
-        return slots_[slot].value;
-    }
-    std::size_t capacity() const {
-        return slots_.size();
-    }
+    std::uint32_t& value(std::uint32_t slot) { return slots_[slot].value; }
+    std::uint32_t value(std::uint32_t slot) const { return slots_[slot].value; }
+    std::size_t capacity() const { return slots_.size(); }
 
 private:
     struct Slot {
@@ -149,13 +161,9 @@ private:
         return slot.tag == tag && slot.length == name.size() &&
                std::memcmp(text_.data() + slot.offset, name.data(), name.size()) == 0;
     }
-    std::size_t mask() const {
-        return slots_.size() - 1;
-    }
+    std::size_t mask() const { return slots_.size() - 1; }
     // The filter keeps its size as the table grows: it turns fewer away.
-    std::size_t filterBit(std::uint32_t tag) const {
-        return tag & (filter_.size() * 64 - 1);
-    }
+    std::size_t filterBit(std::uint32_t tag) const { return tag & (filter_.size() * 64 - 1); }
 
     void grow() {
         std::vector<Slot> old(2 * slots_.size());
@@ -206,7 +214,8 @@ public:
                     c = static_cast<char>(c + ('a' - 'A'));
             for (const auto& [extension, index] : length.extensions)
                 if (extension[1] == folded_[1] && folded_ == extension)
-                    visit(index, length.length);
+                    visit(index, length.length,
+                          name.substr(name.size() - length.length) == extension);
         }
     }
 
@@ -227,8 +236,8 @@ class FolderCompanions {
 public:
     // rows: how many rows of the list the folder holds.
     FolderCompanions(const DirectoryListing& listing, const CompanionRules& rules, std::size_t rows)
-        : listing_(listing), names_(listing.names.size()), bases_(listing.names.size()),
-          others_(0) {
+        : listing_(listing), extensions_(rules.all()), names_(listing.names.size()),
+          bases_(listing.names.size()), others_(0) {
         const std::size_t count = listing.names.size();
         std::vector<std::size_t> hashes(count);
         for (std::size_t i = 0; i < count; ++i)
@@ -239,20 +248,24 @@ public:
             std::uint32_t length;
             std::uint32_t name;
             std::uint32_t extension;
+            bool exact;
         };
         std::vector<Base> bases;
         bases.reserve(count);
-        std::vector<std::uint32_t> slots(count);
-        ExtensionTails tails(rules.all());
+        std::vector<std::uint32_t> ids(count);
+        ExtensionTails tails(extensions_);
         for (std::uint32_t i = 0; i < count; ++i) {
             if (i + ahead < count)
                 names_.prefetch(hashes[i + ahead]);
             const std::string_view name = listing.names[i];
-            slots[i] = names_.add(name, hashes[i]).first;
-            tails.eachEnding(name, [&](std::uint32_t extension, std::size_t length) {
+            const auto [slot, added] = names_.add(name, hashes[i]);
+            if (added)
+                names_.value(slot) = i;
+            ids[i] = names_.value(slot);
+            tails.eachEnding(name, [&](std::uint32_t extension, std::size_t length, bool exact) {
                 const std::string_view base = name.substr(0, name.size() - length);
-                bases.push_back(
-                    Base{hashOf(base), static_cast<std::uint32_t>(base.size()), i, extension});
+                bases.push_back(Base{hashOf(base), static_cast<std::uint32_t>(base.size()), i,
+                                     extension, exact});
             });
         }
         // From the last: each entry goes before those of its base already in,
@@ -261,88 +274,119 @@ public:
         for (std::size_t b = bases.size(); b-- > 0;) {
             if (b >= ahead)
                 bases_.prefetch(bases[b - ahead].hash);
+            // A base met before is read again to be known.
+            if (b >= ahead / 2)
+                bases_.peek(bases[b - ahead / 2].hash);
             const Base& base = bases[b];
             const std::string_view name = listing.names[base.name];
             const std::uint32_t key = bases_.add(name.substr(0, base.length), base.hash).first;
-            entries_.push_back(Entry{base.name, slots[base.name], base.extension,
-                                     bases_.value(key) == 0 ? none : bases_.value(key) - 1});
+            entries_.push_back(Entry{base.name, ids[base.name], base.extension,
+                                     bases_.value(key) == 0 ? none : bases_.value(key) - 1,
+                                     kindOf(base.name), base.exact});
             bases_.value(key) = static_cast<std::uint32_t>(entries_.size());
         }
+        marks_.assign(count, 0);
         // Each row takes a name, and so may each companion.
         others_ = NameTable(rows + entries_.size());
     }
 
-    // The names with that base, in the folder's order: each with its slot
-    // here and its extension's index among the rules'.
+    // The names with that base, in the folder's order: each with its id here
+    // and its extension's index among the rules'.
     template <typename Visit>
-    void eachWithBase(std::string_view base, std::size_t hash, Visit&& visit) const {
+    void eachWithBase(std::string_view base, std::size_t hash, Visit&& visit) {
         const std::uint32_t key = bases_.find(base, hash);
         if (key == none)
             return;
-        for (std::uint32_t e = bases_.value(key) - 1; e != none; e = entries_[e].next)
-            visit(std::string_view(listing_.names[entries_[e].name]), entries_[e].slot,
-                  entries_[e].extension, kindOf(entries_[e].name));
+        for (std::uint32_t e = bases_.value(key) - 1; e != none; e = entries_[e].next) {
+            const Entry& entry = entries_[e];
+            // Written as its extension is, the name is the base and the
+            // extension: the listing's copy, far in memory, is not read.
+            std::string_view name;
+            if (entry.exact) {
+                spelt_.assign(base).append(extensions_[entry.extension]);
+                name = spelt_;
+            } else {
+                name = listing_.names[entry.name];
+            }
+            visit(name, entry.id, entry.extension, entry.kind);
+        }
     }
-    DirectoryListing::Kind kindOf(std::uint32_t name) const {
-        return name < listing_.kinds.size() ? listing_.kinds[name]
-                                            : DirectoryListing::Kind::Unknown;
+    // The base's entries asked of memory early.
+    void prefetchBase(std::size_t hash) const { bases_.prefetch(hash); }
+    void prefetchEntries(std::size_t hash) const {
+        const std::uint32_t first = bases_.peek(hash);
+        if (first != none && first != 0 && first - 1 < entries_.size())
+            prefetchAddress(&entries_[first - 1]);
     }
 
-    // What the run does with a name of the folder, kept in its slot.
-    enum Mark : std::uint32_t {
+    // What the run does with a name of the folder.
+    enum Mark : std::uint8_t {
         Row = 1,     // a row's own file
         Leaving = 2, // renamed away from
         Taken = 4,   // renamed to
         Claimed = 8, // a companion given to a row
     };
-    // The slot of a name of the folder, or none.
-    std::uint32_t slotOf(std::string_view name, std::size_t hash) const {
-        return names_.find(name, hash);
+    // The id of a name of the folder, or none.
+    std::uint32_t idOf(std::string_view name, std::size_t hash) const {
+        const std::uint32_t slot = names_.find(name, hash);
+        return slot == none ? none : names_.value(slot);
     }
-    std::uint32_t slotOf(std::string_view name) const { return names_.find(name); }
+    std::uint32_t idOf(std::string_view name) const { return idOf(name, hashOf(name)); }
     void prefetchName(std::size_t hash) const { names_.prefetch(hash); }
-    void prefetchBase(std::size_t hash) const { bases_.prefetch(hash); }
+    void peekName(std::size_t hash) const { names_.peek(hash); }
     void prefetchTaken(std::size_t hash) const { others_.prefetch(hash); }
-    bool marked(std::uint32_t slot, Mark mark) const { return (names_.value(slot) & mark) != 0; }
+
+    bool marked(std::uint32_t id, Mark mark) const { return (marks_[id] & mark) != 0; }
     // Whether it was marked already.
-    bool mark(std::uint32_t slot, Mark mark) {
-        const bool was = marked(slot, mark);
-        names_.value(slot) |= mark;
+    bool mark(std::uint32_t id, Mark mark) {
+        const bool was = marked(id, mark);
+        marks_[id] = static_cast<std::uint8_t>(marks_[id] | mark);
         return was;
     }
     // false: another file of the run takes that name already.
     bool take(std::string_view newName, std::size_t hash) {
-        if (const std::uint32_t slot = slotOf(newName, hash); slot != none)
-            return !mark(slot, Taken);
+        if (const std::uint32_t id = idOf(newName, hash); id != none)
+            return !mark(id, Taken);
         return others_.add(newName, hash).second;
     }
-    CompanionProblem problemOf(std::uint32_t oldSlot, const std::string& oldName,
+    CompanionProblem problemOf(std::uint32_t oldId, const std::string& oldName,
                                const std::string& newName) {
         if (newName.empty() || newName == oldName)
             return CompanionProblem::None;
-        const std::uint32_t slot = slotOf(newName);
-        if (slot != none) {
-            if (!marked(slot, Leaving) || mark(slot, Taken))
+        const std::size_t hash = hashOf(newName);
+        const std::uint32_t id = idOf(newName, hash);
+        if (id != none) {
+            if (!marked(id, Leaving) || mark(id, Taken))
                 return CompanionProblem::Clash;
-        } else if (!others_.add(newName).second) {
+        } else if (!others_.add(newName, hash).second) {
             return CompanionProblem::Clash;
         }
-        mark(oldSlot, Leaving);
+        mark(oldId, Leaving);
         return CompanionProblem::None;
     }
 
 private:
+    DirectoryListing::Kind kindOf(std::uint32_t name) const {
+        return name < listing_.kinds.size() ? listing_.kinds[name]
+                                            : DirectoryListing::Kind::Unknown;
+    }
+
     struct Entry {
         std::uint32_t name;      // in the listing
-        std::uint32_t slot;      // in names_
+        std::uint32_t id;        // of the name, where its marks are
         std::uint32_t extension; // among the rules'
         std::uint32_t next;      // the next with its base
+        DirectoryListing::Kind kind;
+        bool exact; // its extension in the rules' letter case
     };
     const DirectoryListing& listing_;
-    NameTable names_; // each with its marks
+    const std::vector<std::string>& extensions_;
+    NameTable names_; // each with its id: the listing index of its first
     NameTable bases_; // each with its first entry, counted from 1
     std::vector<Entry> entries_;
-    NameTable others_; // names taken that the folder lacks
+    std::vector<std::uint8_t> marks_; // per id
+    NameTable others_;                // names taken that the folder lacks
+    std::string spelt_;
 };
 
 struct FolderRows {
@@ -404,6 +448,8 @@ private:
         for (std::size_t k = 0; k < rows.size(); ++k) {
             if (k + ahead < rows.size())
                 folder.prefetchBase(hashes_[k + ahead].stem);
+            if (k + ahead / 2 < rows.size())
+                folder.prefetchEntries(hashes_[k + ahead / 2].stem);
             findFor(directory, rows[k], hashes_[k], folder);
         }
     }
@@ -429,19 +475,21 @@ private:
                 folder.prefetchName(hashes_[k + ahead].own);
                 folder.prefetchTaken(hashes_[k + ahead].target);
             }
+            if (k + ahead / 2 < rows.size())
+                folder.peekName(hashes_[k + ahead / 2].own);
             const int row = rows[k];
             const std::string& extension = list_.getCell(RenameList::Extension, row);
             own_.assign(list_.getCell(RenameList::OldName, row)).append(extension);
-            const std::uint32_t slot = folder.slotOf(own_, hashes_[k].own);
-            if (slot != none)
-                folder.mark(slot, FolderCompanions::Row);
+            const std::uint32_t id = folder.idOf(own_, hashes_[k].own);
+            if (id != none)
+                folder.mark(id, FolderCompanions::Row);
             const std::string& newName = list_.getCell(RenameList::NewName, row);
             if (newName.empty())
                 continue;
             target_.assign(newName).append(extension);
             if (target_ != own_) {
-                if (slot != none)
-                    folder.mark(slot, FolderCompanions::Leaving);
+                if (id != none)
+                    folder.mark(id, FolderCompanions::Leaving);
                 folder.take(target_, hashes_[k].target);
             }
         }
@@ -463,12 +511,12 @@ private:
         const std::string& newStem = list_.getCell(RenameList::NewName, row);
         own_.assign(stem).append(extension);
         found_.clear();
-        const auto take = [&](std::string_view name, std::uint32_t slot,
-                              std::uint32_t extensionIndex, DirectoryListing::Kind kind) {
+        const auto take = [&](std::string_view name, std::uint32_t id, std::uint32_t extensionIndex,
+                              DirectoryListing::Kind kind) {
             if (!allowedByIndex_[extensionIndex])
                 return;
-            if (name == own_ || folder.marked(slot, FolderCompanions::Row) ||
-                folder.mark(slot, FolderCompanions::Claimed))
+            if (name == own_ || folder.marked(id, FolderCompanions::Row) ||
+                folder.mark(id, FolderCompanions::Claimed))
                 return;
             Companion companion;
             companion.oldName = std::string(name);
@@ -477,7 +525,7 @@ private:
             if (!classify(directory, kind, companion))
                 return;
             if (companion.problem == CompanionProblem::None)
-                companion.problem = folder.problemOf(slot, companion.oldName, companion.newName);
+                companion.problem = folder.problemOf(id, companion.oldName, companion.newName);
             found_.push_back(std::move(companion));
         };
         folder.eachWithBase(stem, hashes.stem, take);
