@@ -99,8 +99,6 @@ public:
         }
     }
 
-    std::uint32_t find(std::string_view name) const { return find(name, hashOf(name)); }
-
     // The slot of name (whose hash is given), and whether the name is new
     // here (its value 0).
     std::pair<std::uint32_t, bool> add(std::string_view name, std::size_t hash) {
@@ -122,8 +120,6 @@ public:
         ++size_;
         return {static_cast<std::uint32_t>(at), true};
     }
-
-    std::pair<std::uint32_t, bool> add(std::string_view name) { return add(name, hashOf(name)); }
 
     // Where name of that hash is to be looked for, asked of memory early.
     void prefetch(std::size_t hash) const { prefetchAddress(&slots_[hash & mask()]); }
@@ -331,7 +327,6 @@ public:
         const std::uint32_t slot = names_.find(name, hash);
         return slot == none ? none : names_.value(slot);
     }
-    std::uint32_t idOf(std::string_view name) const { return idOf(name, hashOf(name)); }
     void prefetchName(std::size_t hash) const { names_.prefetch(hash); }
     void peekName(std::size_t hash) const { names_.peek(hash); }
     void prefetchTaken(std::size_t hash) const { others_.prefetch(hash); }
