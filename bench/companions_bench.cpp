@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "global/pathsplit.h"
 #include "platform/posixfilesystem.h"
+#include "renamelist/companionrules.h"
 #include "renamelist/companionrun.h"
+#include "renamelist/companions.h"
 #include "renamelist/journaledrun.h"
 #include "renamelist/journalstore.h"
 #include "renamelist/renamelist.h"
@@ -69,6 +71,8 @@ public:
                          "P" + std::to_string(sidecarRows ? (row - 1) / 2 : row - 1));
     }
 
+    const std::string& prefix() const { return prefix_; }
+
     // Times one run; the files go back afterwards, outside the time.
     double timedRun(bool companions, benchmark::State& state) const {
         quorbel::RenameList list;
@@ -128,6 +132,34 @@ void BM_CompanionsAgainstSidecarRows(benchmark::State& state) {
 BENCHMARK(BM_CompanionsAgainstSidecarRows)
     ->UseManualTime()
     ->Iterations(6)
+    ->Unit(benchmark::kMillisecond);
+
+// The finder alone over the 100,000 photos: the one listing of the folder and
+// the matching of each row's stem against it, which is all companions add to
+// a run. "listingSeconds" is the listing by itself, read in the same round.
+void BM_FindCompanionsSidecars(benchmark::State& state) {
+    const SidecarFolder folder;
+    quorbel::RenameList list;
+    folder.fill(list, false);
+    const quorbel::CompanionRules rules = quorbel::CompanionRules::byKind();
+    double listing = 0;
+    for (auto _ : state) {
+        const auto started = std::chrono::steady_clock::now();
+        const quorbel::CompanionSet found =
+            quorbel::findCompanions(list, quorbel::posixFileSystem(), rules);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+        if (found.total() != static_cast<std::size_t>(photoCount))
+            state.SkipWithError("not every sidecar was found");
+        state.SetIterationTime(took.count());
+        const auto listed = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(quorbel::posixFileSystem().listDirectory(folder.prefix()));
+        listing += std::chrono::duration<double>(std::chrono::steady_clock::now() - listed).count();
+    }
+    state.counters["listingSeconds"] = listing / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_FindCompanionsSidecars)
+    ->UseManualTime()
+    ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -117,6 +117,46 @@ TEST(Companions, FoundByStemAndKindInOneFolder) {
     EXPECT_EQ(set.total(), 8u);
 }
 
+// A folder of a few hundred names, as the finder's tables hold them: a stem
+// that begins another (IMG_1, IMG_10), the sidecar styles and letter cases
+// side by side, and two rows to one new name, whose second finds every
+// companion's name already taken by the first's.
+TEST(Companions, ManyNamesKeepTheListingsOrderAndEveryClash) {
+    constexpr int photos = 120;
+    std::vector<std::string> present;
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (int i = 0; i < photos; ++i) {
+        const std::string stem = "IMG_" + std::to_string(i);
+        for (const char* extension : {".CR2", ".jpg", ".xmp", ".XMP", ".CR2.xmp", ".cr2.Xmp"})
+            present.push_back(stem + extension);
+        rows.emplace_back(stem + ".CR2", "P" + std::to_string(i / 2));
+    }
+    Folder f(present, rows);
+    const CompanionSet set = findCompanions(f.list, posixFileSystem(), CompanionRules::byKind());
+    const DirectoryListing listing = posixFileSystem().listDirectory(f.files.prefix());
+    for (int row = 1; row <= photos; ++row) {
+        const std::string stem = "IMG_" + std::to_string(row - 1);
+        // Those of its stem, then those of its whole name (in its own
+        // letter case), each in the listing's order.
+        std::string expected;
+        for (const std::string& base : {stem, stem + ".CR2"})
+            for (const std::string& name : listing.names) {
+                if (name.size() <= base.size() || name.compare(0, base.size(), base) != 0)
+                    continue;
+                const std::string tail = name.substr(stem.size());
+                if (tail == ".CR2" || name.find('.', base.size() + 1) != std::string::npos ||
+                    name[base.size()] != '.')
+                    continue;
+                expected += name + ">P" + std::to_string((row - 1) / 2) + tail;
+                if (row % 2 == 0)
+                    expected += "(clash)";
+                expected += " ";
+            }
+        EXPECT_EQ(describe(set, row), expected) << "row " << row;
+    }
+    EXPECT_EQ(set.total(), static_cast<std::size_t>(4 * photos));
+}
+
 TEST(Companions, NamedExtensionsApplyToEveryFile) {
     EXPECT_FALSE(CompanionRules::named("seq,,pdf"));
     EXPECT_FALSE(CompanionRules::named(""));
