@@ -205,6 +205,8 @@ RenameRunSummary RenameRun::run(const Progress& progress) {
         runAlongside(summary, progress);
     else
         runInTurn(summary, progress);
+    if (Ending)
+        Ending();
     return summary;
 }
 
@@ -614,7 +616,8 @@ void RenameRun::shareFolders() {
 
 RowOutcome RenameRun::finishRow(int row, const RowPlan& plan, RenameRunSummary& summary) {
     const RowOutcome outcome =
-        plan.outcome ? *plan.outcome : outcomeFor(renameKeepingAttributes(row, plan));
+        plan.outcome ? *plan.outcome
+                     : outcomeFor(renameKeepingAttributes(row, plan.oldName(), plan.newName()));
     if (outcome == RowOutcome::Renamed)
         ++summary.renamed;
     else if (isFailure(outcome)) {
@@ -629,12 +632,13 @@ RowOutcome RenameRun::finishRow(int row, const RowPlan& plan, RenameRunSummary& 
 
 // Where a read-only file cannot be renamed, the mark is lifted for the rename
 // only and put back on whichever name then holds the file.
-FsStatus RenameRun::renameKeepingAttributes(int row, const RowPlan& plan) {
+FsStatus RenameRun::renameKeepingAttributes(int row, std::string_view fromName,
+                                            std::string_view toName) {
     const std::string& directory = directories_.of(row).path;
     if (!fs_.renameNeedsWritable())
-        return session_->rename(directory, plan.oldName(), directory, plan.newName());
-    const std::string from = directory + std::string(plan.oldName());
-    const std::string to = directory + std::string(plan.newName());
+        return session_->rename(directory, fromName, directory, toName);
+    const std::string from = directory + std::string(fromName);
+    const std::string to = directory + std::string(toName);
     const std::optional<FileAttributes> original = fs_.getAttributes(from);
     if (!original || !original->readOnly)
         return fs_.renameNoReplace(from, to);
@@ -645,6 +649,12 @@ FsStatus RenameRun::renameKeepingAttributes(int row, const RowPlan& plan) {
     if (lifted)
         fs_.setAttributes(status == FsStatus::Ok ? to : from, *original);
     return status;
+}
+
+FsStatus RenameRun::renameBack(int row, const RowPlan& plan) {
+    if (!session_)
+        return FsStatus::Refused;
+    return renameKeepingAttributes(row, plan.newName(), plan.oldName());
 }
 
 } // namespace quorbel

@@ -164,6 +164,15 @@ public:
     // whole tries none of its members after one that failed.
     std::function<bool(int row)> SkipRow;
 
+    // Told once as the run ends, stopped or not (but never after a death),
+    // while the folder handles its renames went through are still open.
+    std::function<void()> Ending;
+
+    // Only from RowDone or Ending: renames the row's file from its new name
+    // back to its old one, through the handle of the folder the run renamed
+    // it in, so a folder put in its place since is never touched.
+    FsStatus renameBack(int row, const RowPlan& plan);
+
 private:
     // A file name in one folder (however the folder is spelt), compared with
     // ASCII letter case folded, as a folder that ignores case compares it.
@@ -221,7 +230,7 @@ private:
     void identify(int row, std::string_view name, JournalRename& rename);
     void shareFolders();
     RowOutcome finishRow(int row, const RowPlan& plan, RenameRunSummary& summary);
-    FsStatus renameKeepingAttributes(int row, const RowPlan& plan);
+    FsStatus renameKeepingAttributes(int row, std::string_view from, std::string_view to);
 
     RenameList& list_;
     RenameFileSystem& fs_;
