@@ -138,8 +138,8 @@ public:
         };
         // A run whose every rename was taken back leaves nothing to undo: its
         // journal goes, so the next undo reaches the run before it.
-        inner.leavesRenamed = [this](const RenameRunSummary&) {
-            return summary_.renamed > 0 || stayed_;
+        inner.leavesRenamed = [this](const RenameRunSummary& summary) {
+            return summary_.renamed > 0 || stayed_ || summary.leftAside > 0;
         };
         list_.beginUpdate();
         JournaledRunResult result = runGrouped(groups_.list(), inner);

@@ -23,7 +23,7 @@ void emptyResultsFrom(RenameList& list, int firstRow) {
 bool keepsJournal(const JournaledRunHooks& hooks, const RenameRunSummary& summary) {
     if (hooks.leavesRenamed)
         return hooks.leavesRenamed(summary);
-    return summary.renamed > 0;
+    return summary.renamed > 0 || summary.leftAside > 0;
 }
 
 void hookUp(RenameRun& run, const JournaledRunHooks& hooks) {

@@ -42,6 +42,8 @@ RowOutcome outcomeFor(FsStatus status) {
         return RowOutcome::DiskFull;
     case FsStatus::SameFileLink:
         return RowOutcome::SameFileLink;
+    case FsStatus::LeftAside:
+        return RowOutcome::LeftAside;
     case FsStatus::Refused:
         break;
     }
@@ -68,6 +70,8 @@ const CoreText& resultWordOf(RowOutcome outcome) {
         return resultword::diskFull;
     case RowOutcome::SameFileLink:
         return resultword::sameFileLink;
+    case RowOutcome::LeftAside:
+        return resultword::leftAside;
     case RowOutcome::CannotRename:
         break;
     }
@@ -514,8 +518,10 @@ int RenameRun::renameRows(Batch& batch, RenameRunSummary& summary, const Progres
         const RowOutcome outcome = skipped ? RowOutcome::Unchanged : finishRow(row, plan, summary);
         if (tried && outcome == RowOutcome::Renamed && !batch.renames.empty())
             learnRenamed(row, plan, batch.renames[renamed_.size()], renamed_.size());
+        // A file left under the name aside is journaled as moved: the undo
+        // looks for it there.
         if (tried)
-            renamed_.push_back(outcome == RowOutcome::Renamed);
+            renamed_.push_back(outcome == RowOutcome::Renamed || outcome == RowOutcome::LeftAside);
         if (RowDone)
             RowDone(row, plan, outcome);
         if (progress)
@@ -623,6 +629,8 @@ RowOutcome RenameRun::finishRow(int row, const RowPlan& plan, RenameRunSummary& 
     else if (isFailure(outcome)) {
         ++summary.failed;
         summary.failures += failureLine(plan.oldPath, plan.newPath, resultWordOf(outcome).text());
+        if (outcome == RowOutcome::LeftAside)
+            ++summary.leftAside;
     }
     list_.setCell(RenameList::Result, row, resultWordOf(outcome).text());
     if (outcome == RowOutcome::Renamed)

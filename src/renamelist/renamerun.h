@@ -34,6 +34,10 @@ inline constexpr CoreText cannotRename{"失败,无法改名", "Failed: cannot re
 inline constexpr CoreText diskFull{"失败,磁盘已满", "Failed: disk full"};
 inline constexpr CoreText sameFileLink{"失败,同一文件的硬链接",
                                        "Failed: hard link to the same file"};
+// A change of case stuck between its two steps: the file stands under the
+// program's own name aside, which the journal keeps for the undo.
+inline constexpr CoreText leftAside{"失败,留在临时名下,撤销可改回",
+                                    "Failed: left under a temporary name, undo puts it back"};
 } // namespace resultword
 using ResultWord = const CoreText*;
 
@@ -52,6 +56,7 @@ enum class RowOutcome : std::uint8_t {
     CannotRename,
     DiskFull,
     SameFileLink,
+    LeftAside,
 };
 
 RowOutcome outcomeFor(FsStatus status);
@@ -129,6 +134,9 @@ struct RenameRunSummary {
     // they were. 0 when the run finished.
     int stoppedAtRow = 0;
     bool stopRequested = false; // the stop was asked for, the journal is whole
+    // Failed rows whose file the run left under its own name aside: nothing
+    // was renamed as asked, yet the journal is what brings them back.
+    int leftAside = 0;
 };
 
 // The rename run without any window: walks the file rows top to bottom, renames
