@@ -380,7 +380,8 @@ bool PosixFileSystem::isCaseAlias(int fromDirectory, const std::string& from, in
 // Moving the file aside tells an alias from another file: an alias vanishes
 // with it, another file stays, and then the file goes back to its old name.
 // The name aside follows from the row's two names, so an undo finds a file a
-// stop between the two steps left there.
+// stop between the two steps left there, or one that could take neither the
+// new name nor its old one back (LeftAside: the run's journal keeps it).
 FsStatus PosixFileSystem::renameThroughTemporary(int fromDirectory, const std::string& from,
                                                  int toDirectory, const std::string& to,
                                                  RenameWays& ways) {
@@ -396,7 +397,7 @@ FsStatus PosixFileSystem::renameThroughTemporary(int fromDirectory, const std::s
         status = error < 0 ? FsStatus::Refused : statusFromErrno(error);
     }
     if (moveNoReplace(fromDirectory, temporary.c_str(), fromDirectory, from.c_str(), ways) != 0)
-        return FsStatus::Refused;
+        return FsStatus::LeftAside;
     return status;
 }
 

@@ -24,7 +24,11 @@ enum class FsStatus {
     InvalidName,        // the file system refuses the name (too long, bad bytes)
     DiskFull,           // no space or quota left for the directory to grow
     SameFileLink,       // the new name is another hard link of the same file
-    Refused             // any other refusal
+    Refused,            // any other refusal
+    // A change of case stuck between its two steps: the file stands under the
+    // name aside (see caseStepName), which neither the user nor the journal's
+    // old and new names chose; a journal must keep it for the undo.
+    LeftAside,
 };
 
 // Which file a name stands for, taken without following a link at the name.

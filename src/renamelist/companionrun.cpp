@@ -128,6 +128,19 @@ public:
         // Once a member failed, the group cannot go whole: the members after
         // it are not tried, so none is renamed only to be renamed back.
         inner.skipRow = [this](int) { return failed_.has_value(); };
+        // Renames back go through the run's own folder handles, so a folder
+        // swapped in at the typed path meanwhile is never touched; a group
+        // the run stopped inside goes back before those handles are let go.
+        inner.started = [this](RenameRun& run) { run_ = &run; };
+        inner.ending = [this] {
+            takeBackOpenGroup();
+            run_ = nullptr;
+        };
+        // A run whose every rename was taken back leaves nothing to undo: its
+        // journal goes, so the next undo reaches the run before it.
+        inner.leavesRenamed = [this](const RenameRunSummary& summary) {
+            return summary_.renamed > 0 || stayed_ || summary.leftAside > 0;
+        };
         list_.beginUpdate();
         JournaledRunResult result = runGrouped(groups_.list(), inner);
         if (result.status == JournaledRunStatus::Ran)
@@ -138,23 +151,26 @@ public:
 
 private:
     struct Moved {
-        std::string from, to;
+        int row; // in the grouped list
+        RowPlan plan;
     };
 
     void rowDone(int row, const RowPlan& plan, RowOutcome outcome) {
         if (const Companion* companion = groups_.companion(row)) {
             open_ = true;
+            openRow_ = groups_.origin(row);
             if (outcome == RowOutcome::Renamed)
-                moved_.push_back({plan.oldPath, plan.newPath});
+                moved_.push_back({row, plan});
             else if (isFailure(outcome) && !failed_)
                 failed_ = {companion, outcome};
             return;
         }
         open_ = false;
-        settle(groups_.origin(row), plan, outcome);
+        settle(row, plan, outcome);
     }
 
-    void settle(int row, const RowPlan& groupedPlan, RowOutcome outcome) {
+    void settle(int groupedRow, const RowPlan& groupedPlan, RowOutcome outcome) {
+        const int row = groups_.origin(groupedRow);
         RowPlan plan = groupedPlan;
         std::string word;
         if (const Companion* blocking = groups_.blocking(row)) {
@@ -163,7 +179,7 @@ private:
             word = companionWord(*blocking, outcome);
         } else if (failed_ || (isFailure(outcome) && !moved_.empty())) {
             if (outcome == RowOutcome::Renamed)
-                moved_.push_back({plan.oldPath, plan.newPath});
+                moved_.push_back({groupedRow, plan});
             if (failed_) {
                 outcome = failed_->second;
                 word = companionWord(*failed_->first, outcome);
@@ -184,11 +200,34 @@ private:
     // journal still has it, so an undo takes it back.
     std::string moveBack() {
         std::string stayed;
-        for (auto it = moved_.rbegin(); it != moved_.rend(); ++it)
-            if (fs_.renameNoReplace(it->to, it->from) != FsStatus::Ok)
-                stayed += companiontext::notBack.fill({it->to});
+        for (auto it = moved_.rbegin(); it != moved_.rend(); ++it) {
+            const FsStatus status = run_ ? run_->renameBack(it->row, it->plan)
+                                         : fs_.renameNoReplace(it->plan.newPath, it->plan.oldPath);
+            if (status != FsStatus::Ok)
+                stayed += companiontext::notBack.fill({it->plan.newPath});
+        }
+        stayed_ = stayed_ || !stayed.empty();
         moved_.clear();
         return stayed;
+    }
+
+    // A run stopped inside a group (its journal could not be written) takes
+    // back what of the group it renamed. Where a member stayed renamed the
+    // row says so, as a group that fails on its own would; otherwise the row
+    // is one the run never reached.
+    void takeBackOpenGroup() {
+        if (!open_)
+            return;
+        open_ = false;
+        failed_.reset();
+        const std::string stayed = moveBack();
+        if (stayed.empty())
+            return;
+        const RowPlan plan = planRow(list_, openRow_);
+        const std::string word = std::string(companiontext::stopped.text()) + stayed;
+        ++summary_.failed;
+        summary_.failures += failureLine(plan.oldPath, plan.newPath, word);
+        list_.setCell(RenameList::Result, openRow_, word);
     }
 
     void record(int row, const RowPlan& plan, RowOutcome outcome, const std::string& word) {
@@ -205,11 +244,9 @@ private:
             hooks_.rowDone(row, plan, outcome);
     }
 
-    // A run stopped inside a group (its journal could not be written) takes
-    // back what of the group it renamed; the row is then where it stopped.
+    // A grouped run that did not say when it ends is settled here, by path.
     void finish(RenameRunSummary& summary) {
-        if (open_)
-            moveBack();
+        takeBackOpenGroup();
         summary_.stoppedAtRow = summary.stoppedAtRow > 0 ? groups_.origin(summary.stoppedAtRow) : 0;
         summary_.stopRequested = summary.stopRequested;
         if (summary_.stopRequested)
@@ -224,6 +261,9 @@ private:
     const JournaledRunHooks& hooks_;
     RenameRunSummary summary_;
     bool open_ = false;
+    int openRow_ = 0;          // the row of the group open, while open_
+    bool stayed_ = false;      // a member could not be renamed back
+    RenameRun* run_ = nullptr; // while the grouped run is on
     std::vector<Moved> moved_;
     std::optional<std::pair<const Companion*, RowOutcome>> failed_;
 };

@@ -19,6 +19,10 @@ inline constexpr CoreText isLink{"失败,附属文件 %1 是链接", "Failed: co
 // %2: why, the result word without its "失败," / "Failed: ".
 inline constexpr CoreText failed{"失败,附属文件 %1:%2", "Failed: companion %1: %2"};
 // After the failure's word: members a group could not take back.
+// A run stopped inside a group (its journal could not be written) took the
+// group back; notBack follows where a member stayed renamed.
+inline constexpr CoreText stopped{"失败,换名记录写入失败,换名在此停止",
+                                  "Failed: the journal could not be written, the run stopped here"};
 inline constexpr CoreText notBack{";%1 未能改回原名", "; %1 could not be renamed back"};
 inline constexpr CoreText count{"%1 个附属文件", "%1 companion files", "1 companion file"};
 } // namespace companiontext

@@ -20,6 +20,21 @@ void emptyResultsFrom(RenameList& list, int firstRow) {
 
 } // namespace
 
+bool keepsJournal(const JournaledRunHooks& hooks, const RenameRunSummary& summary) {
+    if (hooks.leavesRenamed)
+        return hooks.leavesRenamed(summary);
+    return summary.renamed > 0 || summary.leftAside > 0;
+}
+
+void hookUp(RenameRun& run, const JournaledRunHooks& hooks) {
+    run.RowDone = hooks.rowDone;
+    run.SkipRow = hooks.skipRow;
+    run.StopRequested = hooks.stopRequested;
+    run.Ending = hooks.ending;
+    if (hooks.started)
+        hooks.started(run);
+}
+
 JournaledRunResult runJournaled(const JournalStore& store, RenameList& list,
                                 RenameFileSystem& fileSystem, const JournaledRunHooks& hooks) {
     JournaledRunResult result;
@@ -38,12 +53,10 @@ JournaledRunResult runJournaled(const JournalStore& store, RenameList& list,
     }
     {
         RenameRun run(list, fileSystem, journal.get(), hooks.batchRows);
-        run.RowDone = hooks.rowDone;
-        run.SkipRow = hooks.skipRow;
-        run.StopRequested = hooks.stopRequested;
+        hookUp(run, hooks);
         result.summary = run.run(hooks.progress);
     }
-    store.settle(journal->path(), result.summary.renamed > 0);
+    store.settle(journal->path(), keepsJournal(hooks, result.summary));
     if (result.summary.stopRequested)
         emptyResultsFrom(list, result.summary.stoppedAtRow);
     return result;

@@ -36,7 +36,21 @@ struct JournaledRunHooks {
     // Asked between batches; see RenameRun::StopRequested.
     std::function<bool()> stopRequested;
     int batchRows = RenameRun::defaultBatchRows;
+    // Told the run before its first row, so renames can be taken back
+    // through it (see RenameRun::renameBack) from rowDone or ending.
+    std::function<void(RenameRun& run)> started;
+    // See RenameRun::Ending.
+    std::function<void()> ending;
+    // Whether the run leaves any file away from its old name, where renames
+    // are taken back; empty: whether the run moved any. A run that leaves
+    // none keeps no journal, so the next undo reaches the run before it.
+    std::function<bool(const RenameRunSummary& summary)> leavesRenamed;
 };
+
+// Whether the journal of a run that ended with summary is kept for an undo.
+bool keepsJournal(const JournaledRunHooks& hooks, const RenameRunSummary& summary);
+// The hooks a RenameRun itself takes, given to it.
+void hookUp(RenameRun& run, const JournaledRunHooks& hooks);
 
 // The rename run as every front end starts it: no file is renamed unless the
 // history is held and the journal that makes the run undoable is started; the

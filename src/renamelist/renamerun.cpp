@@ -42,6 +42,8 @@ RowOutcome outcomeFor(FsStatus status) {
         return RowOutcome::DiskFull;
     case FsStatus::SameFileLink:
         return RowOutcome::SameFileLink;
+    case FsStatus::LeftAside:
+        return RowOutcome::LeftAside;
     case FsStatus::Refused:
         break;
     }
@@ -68,6 +70,8 @@ const CoreText& resultWordOf(RowOutcome outcome) {
         return resultword::diskFull;
     case RowOutcome::SameFileLink:
         return resultword::sameFileLink;
+    case RowOutcome::LeftAside:
+        return resultword::leftAside;
     case RowOutcome::CannotRename:
         break;
     }
@@ -205,6 +209,8 @@ RenameRunSummary RenameRun::run(const Progress& progress) {
         runAlongside(summary, progress);
     else
         runInTurn(summary, progress);
+    if (Ending)
+        Ending();
     return summary;
 }
 
@@ -512,8 +518,10 @@ int RenameRun::renameRows(Batch& batch, RenameRunSummary& summary, const Progres
         const RowOutcome outcome = skipped ? RowOutcome::Unchanged : finishRow(row, plan, summary);
         if (tried && outcome == RowOutcome::Renamed && !batch.renames.empty())
             learnRenamed(row, plan, batch.renames[renamed_.size()], renamed_.size());
+        // A file left under the name aside is journaled as moved: the undo
+        // looks for it there.
         if (tried)
-            renamed_.push_back(outcome == RowOutcome::Renamed);
+            renamed_.push_back(outcome == RowOutcome::Renamed || outcome == RowOutcome::LeftAside);
         if (RowDone)
             RowDone(row, plan, outcome);
         if (progress)
@@ -614,12 +622,15 @@ void RenameRun::shareFolders() {
 
 RowOutcome RenameRun::finishRow(int row, const RowPlan& plan, RenameRunSummary& summary) {
     const RowOutcome outcome =
-        plan.outcome ? *plan.outcome : outcomeFor(renameKeepingAttributes(row, plan));
+        plan.outcome ? *plan.outcome
+                     : outcomeFor(renameKeepingAttributes(row, plan.oldName(), plan.newName()));
     if (outcome == RowOutcome::Renamed)
         ++summary.renamed;
     else if (isFailure(outcome)) {
         ++summary.failed;
         summary.failures += failureLine(plan.oldPath, plan.newPath, resultWordOf(outcome).text());
+        if (outcome == RowOutcome::LeftAside)
+            ++summary.leftAside;
     }
     list_.setCell(RenameList::Result, row, resultWordOf(outcome).text());
     if (outcome == RowOutcome::Renamed)
@@ -629,12 +640,13 @@ RowOutcome RenameRun::finishRow(int row, const RowPlan& plan, RenameRunSummary& 
 
 // Where a read-only file cannot be renamed, the mark is lifted for the rename
 // only and put back on whichever name then holds the file.
-FsStatus RenameRun::renameKeepingAttributes(int row, const RowPlan& plan) {
+FsStatus RenameRun::renameKeepingAttributes(int row, std::string_view fromName,
+                                            std::string_view toName) {
     const std::string& directory = directories_.of(row).path;
     if (!fs_.renameNeedsWritable())
-        return session_->rename(directory, plan.oldName(), directory, plan.newName());
-    const std::string from = directory + std::string(plan.oldName());
-    const std::string to = directory + std::string(plan.newName());
+        return session_->rename(directory, fromName, directory, toName);
+    const std::string from = directory + std::string(fromName);
+    const std::string to = directory + std::string(toName);
     const std::optional<FileAttributes> original = fs_.getAttributes(from);
     if (!original || !original->readOnly)
         return fs_.renameNoReplace(from, to);
@@ -645,6 +657,12 @@ FsStatus RenameRun::renameKeepingAttributes(int row, const RowPlan& plan) {
     if (lifted)
         fs_.setAttributes(status == FsStatus::Ok ? to : from, *original);
     return status;
+}
+
+FsStatus RenameRun::renameBack(int row, const RowPlan& plan) {
+    if (!session_)
+        return FsStatus::Refused;
+    return renameKeepingAttributes(row, plan.newName(), plan.oldName());
 }
 
 } // namespace quorbel

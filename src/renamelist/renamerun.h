@@ -34,6 +34,10 @@ inline constexpr CoreText cannotRename{"失败,无法改名", "Failed: cannot re
 inline constexpr CoreText diskFull{"失败,磁盘已满", "Failed: disk full"};
 inline constexpr CoreText sameFileLink{"失败,同一文件的硬链接",
                                        "Failed: hard link to the same file"};
+// A change of case stuck between its two steps: the file stands under the
+// program's own name aside, which the journal keeps for the undo.
+inline constexpr CoreText leftAside{"失败,留在临时名下,撤销可改回",
+                                    "Failed: left under a temporary name, undo puts it back"};
 } // namespace resultword
 using ResultWord = const CoreText*;
 
@@ -52,6 +56,7 @@ enum class RowOutcome : std::uint8_t {
     CannotRename,
     DiskFull,
     SameFileLink,
+    LeftAside,
 };
 
 RowOutcome outcomeFor(FsStatus status);
@@ -129,6 +134,9 @@ struct RenameRunSummary {
     // they were. 0 when the run finished.
     int stoppedAtRow = 0;
     bool stopRequested = false; // the stop was asked for, the journal is whole
+    // Failed rows whose file the run left under its own name aside: nothing
+    // was renamed as asked, yet the journal is what brings them back.
+    int leftAside = 0;
 };
 
 // The rename run without any window: walks the file rows top to bottom, renames
@@ -163,6 +171,15 @@ public:
     // where it is, and the row is done as unchanged. A group that must go
     // whole tries none of its members after one that failed.
     std::function<bool(int row)> SkipRow;
+
+    // Told once as the run ends, stopped or not (but never after a death),
+    // while the folder handles its renames went through are still open.
+    std::function<void()> Ending;
+
+    // Only from RowDone or Ending: renames the row's file from its new name
+    // back to its old one, through the handle of the folder the run renamed
+    // it in, so a folder put in its place since is never touched.
+    FsStatus renameBack(int row, const RowPlan& plan);
 
 private:
     // A file name in one folder (however the folder is spelt), compared with
@@ -221,7 +238,7 @@ private:
     void identify(int row, std::string_view name, JournalRename& rename);
     void shareFolders();
     RowOutcome finishRow(int row, const RowPlan& plan, RenameRunSummary& summary);
-    FsStatus renameKeepingAttributes(int row, const RowPlan& plan);
+    FsStatus renameKeepingAttributes(int row, std::string_view from, std::string_view to);
 
     RenameList& list_;
     RenameFileSystem& fs_;

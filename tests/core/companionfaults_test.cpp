@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,9 +83,7 @@ constexpr int batchRows = 2;
 GroupedRun withJournal(RunJournal& journal, RenameFileSystem& fileSystem) {
     return [&journal, &fileSystem](RenameList& list, const JournaledRunHooks& hooks) {
         RenameRun run(list, fileSystem, &journal, hooks.batchRows);
-        run.RowDone = hooks.rowDone;
-        run.SkipRow = hooks.skipRow;
-        run.StopRequested = hooks.stopRequested;
+        hookUp(run, hooks);
         JournaledRunResult result;
         result.summary = run.run(hooks.progress);
         return result;
@@ -344,6 +345,161 @@ TEST(CompanionFaults, CheckThenRenameStoppedAfterAnyCallIsUndoneCompletely) {
             g.expectUndoneCompletely(way + "stopped after call " + std::to_string(k));
         }
     }
+}
+
+// One trace with its .seq in a folder of its own, renamed with companions in
+// batches of one row, so a journal fault falls between the two members.
+struct OneGroup {
+    TempDir top;
+    fs::path folder = top.path() / "traces";
+    TempDir state;
+    JournalStore store{state.prefix() + "quorbel"};
+    RenameList list;
+
+    explicit OneGroup(const std::vector<std::string>& names) {
+        fs::create_directory(folder);
+        for (const std::string& name : names)
+            write(name, "content of " + name);
+        list.fill({prefix() + "A1.ab1"}, posixPathRule);
+        list.setCell(RenameList::NewName, 1, "SA");
+    }
+    std::string prefix() const { return folder.string() + "/"; }
+    void write(const std::string& name, const std::string& content) const {
+        std::ofstream(folder / name, std::ios::binary) << content;
+    }
+    JournaledRunHooks hooks() const {
+        JournaledRunHooks hooks;
+        hooks.batchRows = 1;
+        return hooks;
+    }
+};
+
+// The program's file system, refusing every rename to one name: a member
+// renamed away from it cannot come back.
+class RefusingBack : public HandleFileSystem {
+public:
+    explicit RefusingBack(std::string name) : name_(std::move(name)) {}
+
+protected:
+    int renameExclusive(const char* from, const char* to) override {
+        return fs::path(to).filename() == name_ ? EACCES
+                                                : HandleFileSystem::renameExclusive(from, to);
+    }
+    int renameExclusiveAt(int fromDirectory, const char* from, int toDirectory,
+                          const char* to) override {
+        return fs::path(to).filename() == name_
+                   ? EACCES
+                   : HandleFileSystem::renameExclusiveAt(fromDirectory, from, toDirectory, to);
+    }
+
+private:
+    std::string name_;
+};
+
+// The journal cannot be written between the two members (its batch's outcome
+// is cut, or the next batch cannot begin): the run stops inside the group and
+// takes the .seq back, which fails. The row says so as a group that fails on
+// its own would, the failure list has it, and an undo still brings it back.
+TEST(CompanionFaults, AStopInsideAGroupSaysWhichMemberStayedRenamed) {
+    for (const long k : {1L, 2L}) {
+        const std::string context = "journal fails at write " + std::to_string(k);
+        OneGroup g({"A1.ab1", "A1.seq"});
+        const Snapshot before = snapshot(g.folder);
+        RefusingBack fileSystem("A1.seq");
+        bool busy = false;
+        std::string error;
+        JournaledRunResult result;
+        {
+            const auto lock = g.store.lock(busy, error);
+            ASSERT_TRUE(lock) << error;
+            const auto journal = g.store.start(*lock, error);
+            ASSERT_TRUE(journal) << error;
+            FaultyJournal faulty(*journal, k, WriteFault::FailHalfway);
+            // Settled as runJournaled settles it.
+            bool keep = false;
+            const GroupedRun grouped = [&](RenameList& list, const JournaledRunHooks& inner) {
+                JournaledRunResult ran = withJournal(faulty, fileSystem)(list, inner);
+                keep = keepsJournal(inner, ran.summary);
+                return ran;
+            };
+            result =
+                runWithCompanions(g.list, fileSystem, CompanionRules::byKind(), grouped, g.hooks());
+            g.store.settle(journal->path(), keep);
+        }
+        const RenameRunSummary& summary = result.summary;
+        EXPECT_EQ(summary.stoppedAtRow, 1) << context;
+        EXPECT_FALSE(summary.stopRequested) << context;
+        const std::string word = std::string(companiontext::stopped.text()) +
+                                 companiontext::notBack.fill({g.prefix() + "SA.seq"});
+        EXPECT_EQ(g.list.getCell(RenameList::Result, 1), word) << context;
+        EXPECT_EQ(summary.failed, 1) << context;
+        EXPECT_EQ(summary.failures, failureLine(g.prefix() + "A1.ab1", g.prefix() + "SA.ab1", word))
+            << context;
+        EXPECT_TRUE(fs::exists(g.folder / "SA.seq")) << context;
+        const LastRunUndoResult undo = undoLastRun(g.store, posixFileSystem());
+        EXPECT_EQ(undo.summary.undone, 1) << context << ": " << undo.read.problem;
+        EXPECT_EQ(snapshot(g.folder), before) << context;
+    }
+}
+
+// The program's file system, whose folder is moved away and another with the
+// same names put in its place right after the run's first rename.
+class SwappingHandles : public HandleFileSystem {
+public:
+    explicit SwappingHandles(std::function<void()> swap) : swap_(std::move(swap)) {}
+
+protected:
+    int renameExclusiveAt(int fromDirectory, const char* from, int toDirectory,
+                          const char* to) override {
+        const int error = HandleFileSystem::renameExclusiveAt(fromDirectory, from, toDirectory, to);
+        if (error == 0 && swap_)
+            std::exchange(swap_, nullptr)();
+        return error;
+    }
+
+private:
+    std::function<void()> swap_;
+};
+
+// The .seq is renamed, then the folder is swapped, then the trace's new name
+// is found taken in the run's folder: the .seq goes back there, where the
+// run renamed it, and the folder now at the typed path is never touched.
+TEST(CompanionFaults, RenamesBackOfAGroupStayInTheFolderTheRunRenamedIn) {
+    OneGroup g({"A1.ab1", "A1.seq", "SA.ab1"});
+    const Snapshot before = snapshot(g.folder);
+    const fs::path moved = g.top.path() / "moved";
+    Snapshot other;
+    SwappingHandles fileSystem([&] {
+        fs::rename(g.folder, moved);
+        fs::create_directory(g.folder);
+        for (const auto& entry : fs::directory_iterator(moved))
+            g.write(entry.path().filename().string(), "other");
+        other = snapshot(g.folder);
+    });
+    runWithCompanions(g.store, g.list, fileSystem, CompanionRules::byKind(), g.hooks());
+    ASSERT_FALSE(other.empty());
+    EXPECT_EQ(g.list.getCell(RenameList::Result, 1), resultword::targetExists.text());
+    EXPECT_EQ(snapshot(g.folder), other);
+    EXPECT_EQ(snapshot(moved), before);
+}
+
+// A group whose every member went back leaves nothing for an undo: the run
+// before it is the one undone.
+TEST(CompanionFaults, ARunWhoseEveryRenameWasTakenBackIsNotTheOneUndone) {
+    OneGroup g({"A1.ab1", "A1.seq", "SA.ab1", "old.t"});
+    RenameList earlier;
+    earlier.fill({g.prefix() + "old.t"}, posixPathRule);
+    earlier.setCell(RenameList::NewName, 1, "new");
+    runWithCompanions(g.store, earlier, posixFileSystem(), CompanionRules::byKind(), g.hooks());
+    ASSERT_TRUE(fs::exists(g.folder / "new.t"));
+    const Snapshot afterEarlier = snapshot(g.folder);
+    runWithCompanions(g.store, g.list, posixFileSystem(), CompanionRules::byKind(), g.hooks());
+    EXPECT_EQ(g.list.getCell(RenameList::Result, 1), resultword::targetExists.text());
+    EXPECT_EQ(snapshot(g.folder), afterEarlier);
+    const LastRunUndoResult undo = undoLastRun(g.store, posixFileSystem());
+    EXPECT_EQ(undo.summary.undone, 1) << undo.read.problem;
+    EXPECT_TRUE(fs::exists(g.folder / "old.t"));
+    EXPECT_FALSE(fs::exists(g.folder / "new.t"));
 }
 
 } // namespace

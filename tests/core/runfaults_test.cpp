@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/casestep.h"
 #include "platform/handlefilesystem.h"
 #include "platform/posixfilesystem.h"
+#include "renamelist/journaledrun.h"
 #include "renamelist/journalstore.h"
 #include "renamelist/renamelist.h"
 #include "renamelist/renamerun.h"
@@ -10,11 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sys/stat.h>
@@ -863,6 +867,47 @@ TEST(RunFaults, ChangesOfCaseBeyondAsciiAreUndoneWhereCaseIsFolded) {
             s.run(dying, -1, WriteFault::None);
             s.expectUndoneCompletely(way + "stopped after call " + std::to_string(k));
         }
+    }
+}
+
+// A file system that takes every change of case for a clash with the file
+// itself, as one that ignores case does, and refuses every rename from the
+// name aside: both the second step and the step back fail.
+class StuckAsideHandles : public HandleFileSystem {
+protected:
+    int renameExclusiveAt(int fromDirectory, const char* from, int toDirectory,
+                          const char* to) override {
+        if (differsInCaseOnly(from, to))
+            return EEXIST;
+        if (std::string_view(from).rfind(".quorbel-case-", 0) == 0)
+            return EACCES;
+        return HandleFileSystem::renameExclusiveAt(fromDirectory, from, toDirectory, to);
+    }
+};
+
+// A change of case stuck between its two steps leaves the file under a name
+// the user never chose. Alone in its run or beside a row that fails, the run
+// keeps its journal, the row says where the file is, and the undo brings it
+// back.
+TEST(RunFaults, ChangeOfCaseStuckAsideStaysUndoable) {
+    for (const bool beside : {false, true}) {
+        const std::string context = beside ? "beside a failed row" : "alone";
+        std::vector<std::string> names{"IMG_1.t"};
+        std::vector<Rename> rows{{"IMG_1.t", "img_1.t"}};
+        if (beside) {
+            names.insert(names.end(), {"a.t", "b.t"});
+            rows.push_back({"a.t", "b.t"});
+        }
+        Scenario s(names, rows, 4);
+        StuckAsideHandles fileSystem;
+        const JournaledRunResult result = runJournaled(s.store, s.list, fileSystem);
+        EXPECT_EQ(result.summary.renamed, 0) << context;
+        EXPECT_EQ(result.summary.failed, beside ? 2 : 1) << context;
+        EXPECT_EQ(s.list.getCell(RenameList::Result, 1), resultword::leftAside.text()) << context;
+        EXPECT_TRUE(fs::exists(s.files.path() / caseStepName("IMG_1.t", "img_1.t")))
+            << context << ": " << s.list.getCell(RenameList::Result, 1);
+        ASSERT_EQ(s.store.runs().size(), 1u) << context;
+        s.expectUndoneCompletely(context);
     }
 }
 
