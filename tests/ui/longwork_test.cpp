@@ -479,7 +479,8 @@ void LongWorkTest::progressWindowCountsAndReachesItsEnd() {
         done.remove(QRegularExpression(QStringLiteral("[^0-9]")));
         const QString number = file.mid(1).section(u'.', 0, 0);
         QVERIFY2(rowOf.count(number), qPrintable(file));
-        QVERIFY2(rowOf[number] >= done.toInt() / 2, qPrintable(count + QStringLiteral(" | ") + file));
+        QVERIFY2(rowOf[number] >= done.toInt() / 2,
+                 qPrintable(count + QStringLiteral(" | ") + file));
     }
     QCOMPARE(barMax, files);
     QCOMPARE(barEnd, files);
