@@ -38,7 +38,76 @@ constexpr CoreText noVersion{"缺少 version", "version is missing"};
 constexpr CoreText stepsNotTables{"step 应是 [[step]] 表", "step must be [[step]] tables"};
 constexpr CoreText tooManySteps{"步骤太多（超过 %1 个）", "too many steps (over %1)"};
 
+constexpr CoreText tooDeep{"嵌套太深（一行的键超过 %1 段）",
+                           "nested too deeply (a key of over %1 parts on one line)"};
+
 constexpr std::size_t stepLimit = 1000;
+// A recipe's keys have one part; "[[step]]" and a stray dotted key a few.
+constexpr std::size_t keyPartLimit = 64;
+
+// toml++ visits the tables a dotted key or table name makes with one call
+// per part, so "a.a.a..." of some ninety thousand parts, well within the
+// size limit, runs off the stack. Dotted keys and table names stand on one
+// line, so the dots outside strings and comments are counted line by line.
+// Returns the line of the first that holds too many, or 0.
+std::size_t lineOfTooManyKeyParts(std::string_view text) {
+    enum class In { Plain, Comment, Basic, Literal, MultiBasic, MultiLiteral };
+    In in = In::Plain;
+    std::size_t line = 1, dots = 0;
+    const auto tripled = [&](std::size_t at, char quote) {
+        return text.substr(at, 3) == std::string(3, quote);
+    };
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == '\n') {
+            ++line;
+            dots = 0;
+            if (in == In::Comment || in == In::Basic || in == In::Literal)
+                in = In::Plain;
+            continue;
+        }
+        switch (in) {
+        case In::Plain:
+            if (c == '#') {
+                in = In::Comment;
+            } else if (c == '"' || c == '\'') {
+                const bool multi = tripled(at, c);
+                in = c == '"' ? (multi ? In::MultiBasic : In::Basic)
+                              : (multi ? In::MultiLiteral : In::Literal);
+                at += multi ? 2 : 0;
+            } else if (c == '.' && ++dots > keyPartLimit) {
+                return line;
+            }
+            break;
+        case In::Basic:
+        case In::MultiBasic:
+            // An escape hides the quote after it; a line break after it is
+            // counted as any other.
+            if (c == '\\' && at + 1 < text.size() && text[at + 1] != '\n') {
+                ++at;
+            } else if (c == '"' && in == In::Basic) {
+                in = In::Plain;
+            } else if (c == '"' && tripled(at, '"')) {
+                in = In::Plain;
+                at += 2;
+            }
+            break;
+        case In::Literal:
+            if (c == '\'')
+                in = In::Plain;
+            break;
+        case In::MultiLiteral:
+            if (tripled(at, '\'')) {
+                in = In::Plain;
+                at += 2;
+            }
+            break;
+        case In::Comment:
+            break;
+        }
+    }
+    return 0;
+}
 
 [[noreturn]] void refuse(const std::string& source, const toml::source_region& where,
                          const std::string& what) {
@@ -284,6 +353,9 @@ Recipe parseRecipe(std::string_view text, const std::string& source) {
     if (text.size() > recipeFileLimit)
         throw RecipeFileError(
             atLine.fill({source, "1", tooLarge.fill({std::to_string(recipeFileLimit)})}));
+    if (const std::size_t line = lineOfTooManyKeyParts(text))
+        throw RecipeFileError(atLine.fill(
+            {source, std::to_string(line), tooDeep.fill({std::to_string(keyPartLimit)})}));
     toml::table root;
     try {
         root = toml::parse(text, source);

@@ -131,6 +131,18 @@ TEST(CliRecipe, RefusedRecipeRenamesNothingAndSaysWhere) {
     const CliResult badPlace = runQuorbelCli({"--insert", "x", "middle", "a.txt"}, dir.path());
     EXPECT_EQ(badPlace.status, 2);
     EXPECT_EQ(listDirectory(dir.path()), (Names{"a.txt", "bad.toml"}));
+
+    // A table name of a hundred thousand parts ran the TOML reader off its
+    // stack.
+    std::string deep = "version = 1\n[a";
+    for (int i = 0; i < 131'000; ++i)
+        deep += ".a";
+    dir.write("deep.toml", deep + "]\n");
+    const CliResult tooDeep = runQuorbelCli({"--recipe", "deep.toml", "a.txt"}, dir.path());
+    EXPECT_EQ(tooDeep.signal, 0);
+    EXPECT_EQ(tooDeep.status, 2) << tooDeep.err;
+    EXPECT_EQ(tooDeep.err.rfind("quorbel-cli: deep.toml:2: ", 0), 0u) << tooDeep.err;
+    EXPECT_EQ(listDirectory(dir.path()), (Names{"a.txt", "bad.toml", "deep.toml"}));
 }
 
 TEST(CliRecipe, CheckPredictsClashesAndRenamesNothing) {
