@@ -145,6 +145,19 @@ TEST(CliRecipe, RefusedRecipeRenamesNothingAndSaysWhere) {
     EXPECT_EQ(listDirectory(dir.path()), (Names{"a.txt", "bad.toml", "deep.toml"}));
 }
 
+// A recipe's name is the user's own bytes: the word that it was saved keeps
+// them on one line and passes no control character to the terminal.
+TEST(CliRecipe, SavedRecipeNameIsShownEscaped) {
+    TempDir dir;
+    const std::string name = "a\x1b[2Jb\nc.toml";
+    const CliResult saved = runQuorbelCli({"--trim", "--save-recipe", name}, dir.path());
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    EXPECT_TRUE(fs::exists(dir.path() / name));
+    EXPECT_EQ(saved.err.find('\x1b'), std::string::npos) << saved.err;
+    EXPECT_EQ(std::count(saved.err.begin(), saved.err.end(), '\n'), 1) << saved.err;
+    EXPECT_NE(saved.err.find("“a\\x1b[2Jb\\x0ac.toml”"), std::string::npos) << saved.err;
+}
+
 TEST(CliRecipe, CheckPredictsClashesAndRenamesNothing) {
     TempDir dir;
     touchFiles(dir.path(), {"A.txt", "a.txt.bak", "b.txt", "B.txt"});
