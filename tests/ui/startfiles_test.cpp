@@ -61,6 +61,7 @@ private slots:
     void sentFilesAreOfferedForAdding_data();
     void sentFilesAreOfferedForAdding();
     void sentFilesRefusedDuringLongWork();
+    void takenFilesWaitForWorkStartedBeforeTheirTurn();
 
 private:
     // Entries ending in "/" are folders, "|name" a named pipe; the rest files.
@@ -323,6 +324,24 @@ void StartFilesTest::sentFilesRefusedDuringLongWork() {
     QTest::qWait(50);
     QCOMPARE(listed(), pathsOf({"a.jpg"}));
     QVERIFY(fake_->messages.shown.empty());
+}
+
+// The later start is told its files are taken as soon as they arrive; work
+// the user starts before their turn comes (a run, or the question about
+// files sent just before) makes them wait for it, not vanish.
+void StartFilesTest::takenFilesWaitForWorkStartedBeforeTheirTurn() {
+    create({"a.jpg", "b.jpg"});
+    window_->fillGrid(pathsOf({"a.jpg"}));
+    fake_->messages.answers.push_back(true);
+    QVERIFY(takeSentFiles(*window_, pathsOf({"b.jpg"})));
+    QSemaphore turnPassed;
+    QTimer::singleShot(0, window_.get(), [&] { turnPassed.release(); });
+    LongWork work(*window_, QStringLiteral("换名"));
+    work.run([&](LongWork::Control&) { turnPassed.acquire(); });
+    QCOMPARE(listed(), pathsOf({"a.jpg"}));
+    QTRY_COMPARE(listed(), pathsOf({"a.jpg", "b.jpg"}));
+    QCOMPARE(fake_->messages.shown.size(), std::size_t{1});
+    QCOMPARE(window_->statusText(), QStringLiteral("列表中加入了 1 个文件"));
 }
 
 QTEST_MAIN(StartFilesTest)
