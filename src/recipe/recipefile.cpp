@@ -14,6 +14,10 @@
 #include <sstream>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace quorbel {
 namespace {
 
@@ -414,15 +418,28 @@ std::string recipeText(const Recipe& recipe, std::string_view madeBy) {
 
 void writeRecipeFile(const std::string& path, const Recipe& recipe, std::string_view madeBy) {
     const std::string text = recipeText(recipe, madeBy);
-    const std::string temporary = path + ".part";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file)
+    // A fresh name, so that nothing left at a fixed one (a link to another
+    // file, an older file of the user's) is written through or removed.
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
         throw RecipeFileError(cannotWrite.fill({path, std::strerror(errno)}));
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    // The mode open(2) gives a new file, not the owner-only one of mkstemp.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    bool written = ::fchmod(fd, 0666 & ~mask) == 0;
+    for (std::string_view rest = text; written && !rest.empty();) {
+        const ssize_t count = ::write(fd, rest.data(), rest.size());
+        if (count < 0 && errno == EINTR)
+            continue;
+        written = count > 0;
+        if (written)
+            rest.remove_prefix(static_cast<std::size_t>(count));
+    }
     const int error = errno;
-    if (std::fclose(file) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (::close(fd) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
         const int cause = written ? errno : error;
-        std::remove(temporary.c_str());
+        ::unlink(temporary.c_str());
         throw RecipeFileError(cannotWrite.fill({path, std::strerror(cause)}));
     }
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace quorbel {
 namespace {
@@ -570,6 +573,30 @@ TEST_F(RecipeTest, WrittenFileReadsBack) {
     writeRecipeFile(path, everyKind(), "made by a test");
     EXPECT_EQ(readRecipeFile(path), everyKind());
     EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+}
+
+// The text goes to a file of a fresh name beside the target: a link left at
+// a fixed name such as "r.toml.part" led it into the file the link points to.
+TEST_F(RecipeTest, WritingFollowsNoLinkBesideTheTarget) {
+    TempDir dir;
+    dir.write("mine.txt", "mine\n");
+    std::filesystem::create_symlink(dir.path() / "mine.txt", dir.path() / "r.toml.part");
+    writeRecipeFile(dir.prefix() + "r.toml", everyKind(), "made by a test");
+    EXPECT_EQ(dir.read("mine.txt"), "mine\n");
+    EXPECT_TRUE(
+        std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.path() / "r.toml")));
+    EXPECT_EQ(readRecipeFile(dir.prefix() + "r.toml"), everyKind());
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"mine.txt", "r.toml", "r.toml.part"}));
+    // As open(2) makes a new file, not the owner-only mode of a temporary one.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat info {};
+    ASSERT_EQ(::stat((dir.prefix() + "r.toml").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
 }
 
 struct RefusedCase {
