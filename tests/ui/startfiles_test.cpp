@@ -193,6 +193,9 @@ void StartFilesTest::pathsMadeAbsolute_data() {
                                                         << "";
     QTest::newRow("a name starting with a dash") << "-a.jpg"
                                                  << "/work/here/-a.jpg";
+    // No name holds a NUL byte; cut there, the path would name another file.
+    QTest::newRow("a file address with a NUL byte names nothing") << "file:///x/a.jpg%2500.txt"
+                                                                  << "";
 }
 
 void StartFilesTest::pathsMadeAbsolute() {
@@ -221,6 +224,9 @@ void StartFilesTest::commandLineFillsTheList_data() {
         << "3 项不存在或不是普通文件,未调入列表";
     QTest::newRow("a file named twice is listed once")
         << QStringList{"a.jpg", "b.jpg", "a.jpg"} << QStringList{"a.jpg", "b.jpg"} << none;
+    QTest::newRow("a path with a NUL byte is not the file before it")
+        << QStringList{"a.jpg%00.txt", "b.jpg"} << QStringList{"b.jpg"}
+        << "1 项不存在或不是普通文件,未调入列表";
     QTest::newRow("nothing usable leaves the list")
         << QStringList{"gone.jpg", "sub/", "sub2/"} << QStringList{}
         << "3 项不存在或不是普通文件,未调入列表";
