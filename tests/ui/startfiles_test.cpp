@@ -16,8 +16,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,7 @@ private slots:
     void argumentsSplitAtDashes_data();
     void argumentsSplitAtDashes();
     void helpIsNoOptionAfterDashes();
+    void informationIntoAFullDiskFails();
     void pathsMadeAbsolute_data();
     void pathsMadeAbsolute();
     void commandLineFillsTheList_data();
@@ -166,6 +169,26 @@ void StartFilesTest::helpIsNoOptionAfterDashes() {
     char program[] = "quorbel", dashes[] = "--", help[] = "--help", version[] = "--version";
     char* argv[] = {program, dashes, help, version, nullptr};
     QCOMPARE(answerInformationOptions(4, argv, Language::English), std::nullopt);
+}
+
+// Help or version into a full disk is a failure a script can see, not 0.
+void StartFilesTest::informationIntoAFullDiskFails() {
+    char program[] = "quorbel", help[] = "--help", version[] = "--version";
+    for (char* option : {help, version}) {
+        char* argv[] = {program, option, nullptr};
+        std::fflush(stdout);
+        const int saved = ::dup(STDOUT_FILENO);
+        const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        QVERIFY(saved >= 0 && full >= 0);
+        ::dup2(full, STDOUT_FILENO);
+        ::close(full);
+        const std::optional<int> status = answerInformationOptions(2, argv, Language::English);
+        std::fflush(stdout);
+        std::clearerr(stdout);
+        ::dup2(saved, STDOUT_FILENO);
+        ::close(saved);
+        QCOMPARE(status, std::optional<int>(4));
+    }
 }
 
 void StartFilesTest::pathsMadeAbsolute_data() {
