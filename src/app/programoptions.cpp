@@ -3,7 +3,9 @@
 
 #include "config/version.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -62,18 +64,36 @@ constexpr CoreText helpText{
 
 } // namespace
 
+namespace {
+
+// A full disk or a closed output shows only when the text is flushed; the
+// status then says so, as quorbel-cli's does (4).
+int flushedOutputStatus(Language language) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return 0;
+    const int error = errno != 0 ? errno : EIO;
+    static constexpr CoreText lost{"quorbel: 无法写入标准输出:%1\n",
+                                   "quorbel: standard output could not be written: %1\n"};
+    std::fputs(fillIn(lost.in(language), {std::strerror(error)}).c_str(), stderr);
+    return 4;
+}
+
+} // namespace
+
 std::optional<int> answerInformationOptions(int argc, char** argv, Language language) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--")
             break;
         if (argument == "--help" || argument == "-h") {
+            errno = 0;
             std::fputs(helpText.in(language), stdout);
-            return 0;
+            return flushedOutputStatus(language);
         }
         if (argument == "--version") {
+            errno = 0;
             std::printf("quorbel %s\n", projectVersion);
-            return 0;
+            return flushedOutputStatus(language);
         }
     }
     return std::nullopt;

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QTimer>
 #include <QUrl>
 
 #include <optional>
@@ -18,6 +19,8 @@
 
 namespace quorbel {
 namespace {
+
+constexpr int busyRetryMs = 200;
 
 // "." parts and doubled slashes only: ".." is left, as it may lead out of a
 // link to a folder.
@@ -140,6 +143,19 @@ void offerSentFiles(TfrmMain& main, std::vector<std::string> paths) {
                   TfrmMain::tr("列表中加入了 %n 个文件", nullptr, added));
 }
 
+// A command the user started before the files' turn came (a run, or the
+// question about files sent just before) may hold the window by then. The
+// later start was told the files are taken, so they wait for it to end.
+void offerWhenFree(TfrmMain& main, std::vector<std::string> paths) {
+    if (LongWork::current() || QApplication::activeModalWidget()) {
+        QTimer::singleShot(busyRetryMs, &main, [&main, paths = std::move(paths)]() mutable {
+            offerWhenFree(main, std::move(paths));
+        });
+        return;
+    }
+    main.runGuarded([&] { offerSentFiles(main, std::move(paths)); });
+}
+
 } // namespace
 
 std::vector<std::string> absolutePaths(std::vector<std::string> arguments,
@@ -174,14 +190,9 @@ void openStartFiles(TfrmMain& main, std::vector<std::string> paths) {
 bool takeSentFiles(TfrmMain& main, std::vector<std::string> paths) {
     if (refusedAsBusy(main, paths.size()))
         return false;
-    // A command the user started before the files came may be running by the
-    // time the offer's turn comes.
     QMetaObject::invokeMethod(
         &main,
-        [&main, paths = std::move(paths)]() mutable {
-            if (!refusedAsBusy(main, paths.size()))
-                main.runGuarded([&] { offerSentFiles(main, std::move(paths)); });
-        },
+        [&main, paths = std::move(paths)]() mutable { offerWhenFree(main, std::move(paths)); },
         Qt::QueuedConnection);
     return true;
 }

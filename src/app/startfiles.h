@@ -24,8 +24,9 @@ void openStartFiles(TfrmMain& main, std::vector<std::string> paths);
 
 // Files a later start of the program sent to this window. Refused, with a
 // word in the status bar, while long work (a run, an undo) or a dialog holds
-// the window; otherwise taken, and once the current event is over offered to
-// the user: added to the list (the list keeps its rows, typed names and
+// the window; otherwise taken, and once the current event is over and the
+// window is free (work or a dialog begun meanwhile has ended) offered to the
+// user: added to the list (the list keeps its rows, typed names and
 // results), or filling it when it holds no file. Returns whether taken.
 bool takeSentFiles(TfrmMain& main, std::vector<std::string> paths);
 

@@ -2,6 +2,7 @@
 #include "cli/clirecipe.h"
 
 #include "cli/clioptions.h"
+#include "cli/diagnostics.h"
 #include "cli/recordreader.h"
 #include "config/version.h"
 #include "global/coretext.h"
@@ -394,7 +395,7 @@ int saveRecipe(const CliOptions& o, const Recipe& recipe) {
         throw UsageError(error.what());
     }
     if (!o.quiet)
-        std::fprintf(stderr, "%s\n", saved.fill({o.saveRecipe}).c_str());
+        printDiagnostic(saved.fill({quotedName(o.saveRecipe)}) + "\n");
     return 0;
 }
 

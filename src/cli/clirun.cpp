@@ -705,6 +705,41 @@ int execute(const CliOptions& o, const std::optional<Recipe>& recipe) {
                     exportAfterRun(list, o.exportPath, *exportFormat, companionRulesOf(o)));
 }
 
+// CLI11 reads "--save-recipe=" as the option still waiting for its value and
+// takes the next word for it, so "--save-recipe= photo.jpg" wrote the recipe
+// over the photo and "--prefix= a.jpg" numbered from "a.jpg". The words are
+// read up to such an option, which then lacks its value as it would at the
+// end of the line. Returns how many words to read.
+int wordsUpToEmptyValue(const CLI::App& app, int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        if (word == "--")
+            break;
+        if (!word.starts_with("--") || word.size() < 4 || word.find('=') != word.size() - 1)
+            continue;
+        const CLI::Option* option =
+            app.get_option_no_throw(std::string(word.substr(0, word.size() - 1)));
+        if (option && option->get_items_expected_min() > 0)
+            return i + 1;
+    }
+    return argc;
+}
+
+// An empty name of a file or folder reads as the option not given: an empty
+// --save-recipe ran the chain it was to save, an empty --export renamed and
+// wrote no list, and both ended with status 0.
+void refuseEmptyPaths(const CLI::App& app) {
+    for (const char* name : {"--save-recipe", "--export", "--plate-record", "--recipe", "--map",
+                             "--plate", "--files-from", "--names", "--dir"}) {
+        const CLI::Option* option = app.get_option_no_throw(name);
+        if (!option || option->count() == 0)
+            continue;
+        for (const std::string& value : option->results())
+            if (value.empty())
+                throw UsageError(clitext::emptyPath.fill({name}));
+    }
+}
+
 // Standard output is gone or full: the renames stand, the status says so.
 int withOutputChecked(int status) {
     flushOut();
@@ -722,16 +757,20 @@ int runCli(int argc, char** argv) {
     setCoreLanguage(environmentLanguage());
     CliOptions options;
     const std::unique_ptr<CLI::App> app = buildCli(options);
+    const int words = wordsUpToEmptyValue(*app, argc, argv);
     try {
-        app->parse(argc, argv);
+        app->parse(words, argv);
+        if (words < argc)
+            throw CLI::ArgumentMismatch::AtLeast(argv[words - 1], 1, 0);
     } catch (const CLI::Success& done) {
         return withOutputChecked(app->exit(done));
     } catch (const CLI::ParseError& error) {
-        printErrorLine(parseErrorText(*app, error, argc > 1 ? argv[argc - 1] : ""));
+        printErrorLine(parseErrorText(*app, error, words > 1 ? argv[words - 1] : ""));
         printDiagnostic(clitext::seeHelp.text());
         return exitBadInput;
     }
     try {
+        refuseEmptyPaths(*app);
         return withOutputChecked(execute(options, recipeOfLine(*app, options)));
     } catch (const UsageError& error) {
         printErrorLine(error.what());

@@ -21,6 +21,9 @@ inline constexpr CoreText sampleMismatch{
     "the traces and the sheet differ in a systematic way; nothing renamed (check them, then "
     "--accept-sample-mismatch renames anyway)"};
 inline constexpr CoreText noFiles{"没有要换名的文件", "no files to rename"};
+inline constexpr CoreText emptyPath{"%1 的值是空的,它要的是文件或文件夹的名称",
+                                    "%1 was given an empty value; it takes the name of a file "
+                                    "or folder"};
 inline constexpr CoreText notAnInteger{"%1 必须是整数,而不是“%2”",
                                        "%1 must be an integer, not \"%2\""};
 inline constexpr CoreText startNotInteger{"%1: “%2”", "%1: \"%2\""};

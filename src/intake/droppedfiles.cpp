@@ -59,7 +59,9 @@ std::optional<std::string> localFilePath(const QUrl& url) {
     // that are not UTF-8 keep their values.
     const QByteArray path =
         QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-    if (!path.startsWith('/'))
+    // "%00" decodes to a NUL byte, which no name holds: the path cut there
+    // would name another file.
+    if (!path.startsWith('/') || path.contains('\0'))
         return std::nullopt;
     return path.toStdString();
 }
@@ -72,7 +74,8 @@ DroppedFiles sortOutPaths(std::vector<std::string> paths) {
     seen.reserve(paths.size());
     for (std::string& path : paths) {
         struct stat status {};
-        if (path.empty() || ::stat(path.c_str(), &status) != 0) {
+        if (path.empty() || path.find('\0') != std::string::npos ||
+            ::stat(path.c_str(), &status) != 0) {
             ++sorted.leftOut;
         } else if (S_ISREG(status.st_mode)) {
             if (seen.insert(path).second)

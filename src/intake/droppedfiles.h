@@ -34,7 +34,8 @@ DroppedFiles readDroppedFiles(const QMimeData& data);
 DroppedFiles sortOutPaths(std::vector<std::string> paths);
 
 // The local path a file:// address names, its bytes as escaped in the
-// address; nullopt for another machine or another kind of address.
+// address; nullopt for another machine, another kind of address or a path
+// holding a NUL byte.
 std::optional<std::string> localFilePath(const QUrl& url);
 
 } // namespace quorbel

@@ -14,6 +14,10 @@
 #include <sstream>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace quorbel {
 namespace {
 
@@ -38,7 +42,76 @@ constexpr CoreText noVersion{"缺少 version", "version is missing"};
 constexpr CoreText stepsNotTables{"step 应是 [[step]] 表", "step must be [[step]] tables"};
 constexpr CoreText tooManySteps{"步骤太多（超过 %1 个）", "too many steps (over %1)"};
 
+constexpr CoreText tooDeep{"嵌套太深（一行的键超过 %1 段）",
+                           "nested too deeply (a key of over %1 parts on one line)"};
+
 constexpr std::size_t stepLimit = 1000;
+// A recipe's keys have one part; "[[step]]" and a stray dotted key a few.
+constexpr std::size_t keyPartLimit = 64;
+
+// toml++ visits the tables a dotted key or table name makes with one call
+// per part, so "a.a.a..." of some ninety thousand parts, well within the
+// size limit, runs off the stack. Dotted keys and table names stand on one
+// line, so the dots outside strings and comments are counted line by line.
+// Returns the line of the first that holds too many, or 0.
+std::size_t lineOfTooManyKeyParts(std::string_view text) {
+    enum class In { Plain, Comment, Basic, Literal, MultiBasic, MultiLiteral };
+    In in = In::Plain;
+    std::size_t line = 1, dots = 0;
+    const auto tripled = [&](std::size_t at, char quote) {
+        return text.substr(at, 3) == std::string(3, quote);
+    };
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == '\n') {
+            ++line;
+            dots = 0;
+            if (in == In::Comment || in == In::Basic || in == In::Literal)
+                in = In::Plain;
+            continue;
+        }
+        switch (in) {
+        case In::Plain:
+            if (c == '#') {
+                in = In::Comment;
+            } else if (c == '"' || c == '\'') {
+                const bool multi = tripled(at, c);
+                in = c == '"' ? (multi ? In::MultiBasic : In::Basic)
+                              : (multi ? In::MultiLiteral : In::Literal);
+                at += multi ? 2 : 0;
+            } else if (c == '.' && ++dots > keyPartLimit) {
+                return line;
+            }
+            break;
+        case In::Basic:
+        case In::MultiBasic:
+            // An escape hides the quote after it; a line break after it is
+            // counted as any other.
+            if (c == '\\' && at + 1 < text.size() && text[at + 1] != '\n') {
+                ++at;
+            } else if (c == '"' && in == In::Basic) {
+                in = In::Plain;
+            } else if (c == '"' && tripled(at, '"')) {
+                in = In::Plain;
+                at += 2;
+            }
+            break;
+        case In::Literal:
+            if (c == '\'')
+                in = In::Plain;
+            break;
+        case In::MultiLiteral:
+            if (tripled(at, '\'')) {
+                in = In::Plain;
+                at += 2;
+            }
+            break;
+        case In::Comment:
+            break;
+        }
+    }
+    return 0;
+}
 
 [[noreturn]] void refuse(const std::string& source, const toml::source_region& where,
                          const std::string& what) {
@@ -284,6 +357,9 @@ Recipe parseRecipe(std::string_view text, const std::string& source) {
     if (text.size() > recipeFileLimit)
         throw RecipeFileError(
             atLine.fill({source, "1", tooLarge.fill({std::to_string(recipeFileLimit)})}));
+    if (const std::size_t line = lineOfTooManyKeyParts(text))
+        throw RecipeFileError(atLine.fill(
+            {source, std::to_string(line), tooDeep.fill({std::to_string(keyPartLimit)})}));
     toml::table root;
     try {
         root = toml::parse(text, source);
@@ -342,15 +418,28 @@ std::string recipeText(const Recipe& recipe, std::string_view madeBy) {
 
 void writeRecipeFile(const std::string& path, const Recipe& recipe, std::string_view madeBy) {
     const std::string text = recipeText(recipe, madeBy);
-    const std::string temporary = path + ".part";
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file)
+    // A fresh name, so that nothing left at a fixed one (a link to another
+    // file, an older file of the user's) is written through or removed.
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
         throw RecipeFileError(cannotWrite.fill({path, std::strerror(errno)}));
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    // The mode open(2) gives a new file, not the owner-only one of mkstemp.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    bool written = ::fchmod(fd, 0666 & ~mask) == 0;
+    for (std::string_view rest = text; written && !rest.empty();) {
+        const ssize_t count = ::write(fd, rest.data(), rest.size());
+        if (count < 0 && errno == EINTR)
+            continue;
+        written = count > 0;
+        if (written)
+            rest.remove_prefix(static_cast<std::size_t>(count));
+    }
     const int error = errno;
-    if (std::fclose(file) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (::close(fd) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
         const int cause = written ? errno : error;
-        std::remove(temporary.c_str());
+        ::unlink(temporary.c_str());
         throw RecipeFileError(cannotWrite.fill({path, std::strerror(cause)}));
     }
 }

@@ -131,6 +131,31 @@ TEST(CliRecipe, RefusedRecipeRenamesNothingAndSaysWhere) {
     const CliResult badPlace = runQuorbelCli({"--insert", "x", "middle", "a.txt"}, dir.path());
     EXPECT_EQ(badPlace.status, 2);
     EXPECT_EQ(listDirectory(dir.path()), (Names{"a.txt", "bad.toml"}));
+
+    // A table name of a hundred thousand parts ran the TOML reader off its
+    // stack.
+    std::string deep = "version = 1\n[a";
+    for (int i = 0; i < 131'000; ++i)
+        deep += ".a";
+    dir.write("deep.toml", deep + "]\n");
+    const CliResult tooDeep = runQuorbelCli({"--recipe", "deep.toml", "a.txt"}, dir.path());
+    EXPECT_EQ(tooDeep.signal, 0);
+    EXPECT_EQ(tooDeep.status, 2) << tooDeep.err;
+    EXPECT_EQ(tooDeep.err.rfind("quorbel-cli: deep.toml:2: ", 0), 0u) << tooDeep.err;
+    EXPECT_EQ(listDirectory(dir.path()), (Names{"a.txt", "bad.toml", "deep.toml"}));
+}
+
+// A recipe's name is the user's own bytes: the word that it was saved keeps
+// them on one line and passes no control character to the terminal.
+TEST(CliRecipe, SavedRecipeNameIsShownEscaped) {
+    TempDir dir;
+    const std::string name = "a\x1b[2Jb\nc.toml";
+    const CliResult saved = runQuorbelCli({"--trim", "--save-recipe", name}, dir.path());
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    EXPECT_TRUE(fs::exists(dir.path() / name));
+    EXPECT_EQ(saved.err.find('\x1b'), std::string::npos) << saved.err;
+    EXPECT_EQ(std::count(saved.err.begin(), saved.err.end(), '\n'), 1) << saved.err;
+    EXPECT_NE(saved.err.find("“a\\x1b[2Jb\\x0ac.toml”"), std::string::npos) << saved.err;
 }
 
 TEST(CliRecipe, CheckPredictsClashesAndRenamesNothing) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace quorbel {
 namespace {
@@ -546,12 +549,54 @@ TEST_F(RecipeTest, FileRoundTripKeepsEverySetting) {
     EXPECT_EQ(recipeText(parseRecipe(text, "r.toml"), "made by a test"), text);
 }
 
+// Dots in text and comments are no key parts, however many a line holds.
+TEST_F(RecipeTest, DotsInTextAndCommentsAreNoNesting) {
+    const std::string dots(500, '.');
+    const std::vector<std::string> finds{
+        "\"" + dots + "\"",
+        "'" + dots + "'",
+        "\"\"\"\n" + dots + "\\\"\"\"" + dots + "\"\"\"",
+        "'''" + dots + "\n" + dots + "'''",
+    };
+    for (const std::string& find : finds) {
+        const std::string text = "version = 1 # " + dots + "\n[[step]]\nkind = \"replace\"\n" +
+                                 "find = " + find + "\nwith = \"" + dots + "\" # " + dots + "\n";
+        const Recipe recipe = parseRecipe(text, "r.toml");
+        ASSERT_EQ(recipe.steps.size(), 1u) << find;
+        EXPECT_NE(recipe.steps[0].find.find(dots), std::string::npos) << find;
+    }
+}
+
 TEST_F(RecipeTest, WrittenFileReadsBack) {
     TempDir dir;
     const std::string path = dir.prefix() + "r.toml";
     writeRecipeFile(path, everyKind(), "made by a test");
     EXPECT_EQ(readRecipeFile(path), everyKind());
     EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+}
+
+// The text goes to a file of a fresh name beside the target: a link left at
+// a fixed name such as "r.toml.part" led it into the file the link points to.
+TEST_F(RecipeTest, WritingFollowsNoLinkBesideTheTarget) {
+    TempDir dir;
+    dir.write("mine.txt", "mine\n");
+    std::filesystem::create_symlink(dir.path() / "mine.txt", dir.path() / "r.toml.part");
+    writeRecipeFile(dir.prefix() + "r.toml", everyKind(), "made by a test");
+    EXPECT_EQ(dir.read("mine.txt"), "mine\n");
+    EXPECT_TRUE(
+        std::filesystem::is_regular_file(std::filesystem::symlink_status(dir.path() / "r.toml")));
+    EXPECT_EQ(readRecipeFile(dir.prefix() + "r.toml"), everyKind());
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"mine.txt", "r.toml", "r.toml.part"}));
+    // As open(2) makes a new file, not the owner-only mode of a temporary one.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat info {};
+    ASSERT_EQ(::stat((dir.prefix() + "r.toml").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
 }
 
 struct RefusedCase {
@@ -564,6 +609,16 @@ TEST_F(RecipeTest, RefusedFilesSayWhereAndWhat) {
     std::string deep = "version = 1\nx = ";
     for (int i = 0; i < 2000; ++i)
         deep += "[";
+    // toml++ walks the tables a key path makes one call per part; a path of a
+    // hundred thousand parts, well within the size limit, ran off the stack.
+    std::string dottedKey = "version = 1\na";
+    std::string dottedTable = "version = 1\n[a";
+    for (int i = 0; i < 131'000; ++i) {
+        dottedKey += ".a";
+        dottedTable += ".a";
+    }
+    dottedKey += " = 1\n";
+    dottedTable += "]\n";
     const std::vector<RefusedCase> cases{
         {"not TOML", "version = 1\nthis is not toml\n", "r.toml:2: not TOML"},
         {"no version", "on_clash = \"fail\"\n", "r.toml:1: version is missing"},
@@ -591,6 +646,11 @@ TEST_F(RecipeTest, RefusedFilesSayWhereAndWhat) {
         {"nested table in a step", "version = 1\n[[step]]\nkind = \"trim\"\ncollapse = { a = 1 }\n",
          "r.toml:4: collapse must be true or false"},
         {"deeply nested", deep, "r.toml:2: not TOML"},
+        {"key of many parts", dottedKey, "r.toml:2: nested too deeply"},
+        {"table of many parts", dottedTable, "r.toml:2: nested too deeply"},
+        {"many parts inside a step",
+         "version = 1\n[[step]]\nkind = \"trim\"\n" + dottedKey.substr(12),
+         "r.toml:4: nested too deeply"},
         {"very large", "version = 1\n" + std::string(recipeFileLimit, '#'),
          "r.toml:1: too large for a recipe"},
     };

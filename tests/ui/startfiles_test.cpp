@@ -16,8 +16,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,7 @@ private slots:
     void argumentsSplitAtDashes_data();
     void argumentsSplitAtDashes();
     void helpIsNoOptionAfterDashes();
+    void informationIntoAFullDiskFails();
     void pathsMadeAbsolute_data();
     void pathsMadeAbsolute();
     void commandLineFillsTheList_data();
@@ -61,6 +64,7 @@ private slots:
     void sentFilesAreOfferedForAdding_data();
     void sentFilesAreOfferedForAdding();
     void sentFilesRefusedDuringLongWork();
+    void takenFilesWaitForWorkStartedBeforeTheirTurn();
 
 private:
     // Entries ending in "/" are folders, "|name" a named pipe; the rest files.
@@ -167,6 +171,26 @@ void StartFilesTest::helpIsNoOptionAfterDashes() {
     QCOMPARE(answerInformationOptions(4, argv, Language::English), std::nullopt);
 }
 
+// Help or version into a full disk is a failure a script can see, not 0.
+void StartFilesTest::informationIntoAFullDiskFails() {
+    char program[] = "quorbel", help[] = "--help", version[] = "--version";
+    for (char* option : {help, version}) {
+        char* argv[] = {program, option, nullptr};
+        std::fflush(stdout);
+        const int saved = ::dup(STDOUT_FILENO);
+        const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        QVERIFY(saved >= 0 && full >= 0);
+        ::dup2(full, STDOUT_FILENO);
+        ::close(full);
+        const std::optional<int> status = answerInformationOptions(2, argv, Language::English);
+        std::fflush(stdout);
+        std::clearerr(stdout);
+        ::dup2(saved, STDOUT_FILENO);
+        ::close(saved);
+        QCOMPARE(status, std::optional<int>(4));
+    }
+}
+
 void StartFilesTest::pathsMadeAbsolute_data() {
     QTest::addColumn<QString>("argument");
     QTest::addColumn<QString>("absolute");
@@ -192,6 +216,9 @@ void StartFilesTest::pathsMadeAbsolute_data() {
                                                         << "";
     QTest::newRow("a name starting with a dash") << "-a.jpg"
                                                  << "/work/here/-a.jpg";
+    // No name holds a NUL byte; cut there, the path would name another file.
+    QTest::newRow("a file address with a NUL byte names nothing") << "file:///x/a.jpg%2500.txt"
+                                                                  << "";
 }
 
 void StartFilesTest::pathsMadeAbsolute() {
@@ -220,6 +247,9 @@ void StartFilesTest::commandLineFillsTheList_data() {
         << "3 项不存在或不是普通文件,未调入列表";
     QTest::newRow("a file named twice is listed once")
         << QStringList{"a.jpg", "b.jpg", "a.jpg"} << QStringList{"a.jpg", "b.jpg"} << none;
+    QTest::newRow("a path with a NUL byte is not the file before it")
+        << QStringList{"a.jpg%00.txt", "b.jpg"} << QStringList{"b.jpg"}
+        << "1 项不存在或不是普通文件,未调入列表";
     QTest::newRow("nothing usable leaves the list")
         << QStringList{"gone.jpg", "sub/", "sub2/"} << QStringList{}
         << "3 项不存在或不是普通文件,未调入列表";
@@ -323,6 +353,24 @@ void StartFilesTest::sentFilesRefusedDuringLongWork() {
     QTest::qWait(50);
     QCOMPARE(listed(), pathsOf({"a.jpg"}));
     QVERIFY(fake_->messages.shown.empty());
+}
+
+// The later start is told its files are taken as soon as they arrive; work
+// the user starts before their turn comes (a run, or the question about
+// files sent just before) makes them wait for it, not vanish.
+void StartFilesTest::takenFilesWaitForWorkStartedBeforeTheirTurn() {
+    create({"a.jpg", "b.jpg"});
+    window_->fillGrid(pathsOf({"a.jpg"}));
+    fake_->messages.answers.push_back(true);
+    QVERIFY(takeSentFiles(*window_, pathsOf({"b.jpg"})));
+    QSemaphore turnPassed;
+    QTimer::singleShot(0, window_.get(), [&] { turnPassed.release(); });
+    LongWork work(*window_, QStringLiteral("换名"));
+    work.run([&](LongWork::Control&) { turnPassed.acquire(); });
+    QCOMPARE(listed(), pathsOf({"a.jpg"}));
+    QTRY_COMPARE(listed(), pathsOf({"a.jpg", "b.jpg"}));
+    QCOMPARE(fake_->messages.shown.size(), std::size_t{1});
+    QCOMPARE(window_->statusText(), QStringLiteral("列表中加入了 1 个文件"));
 }
 
 QTEST_MAIN(StartFilesTest)
