@@ -140,7 +140,7 @@ BENCHMARK(BM_TemplateCameraJpegs)->Arg(10000)->Unit(benchmark::kMillisecond);
 // long: the maker note is most of exiv2's work on such a file, and these two
 // fields never need it.
 void BM_TemplateMakerNoteJpegs(benchmark::State& state) {
-    const std::string photos = std::string(QUORBEL_SHARED_FIXTURES) + "/photo/";
+    const std::string photos = std::string(QUORBEL_FIXTURES) + "/photo/";
     const std::string canon = fileBytes(photos + "Canon1DmkIII.jpg");
     const std::string nikon = fileBytes(photos + "NikonD70.jpg");
     const Folder folder(static_cast<int>(state.range(0)), ".jpg", 8u << 20,

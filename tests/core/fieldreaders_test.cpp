@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path fixtures = fs::path(QUORBEL_FIXTURES) / "fields";
-const fs::path sharedTraces = fs::path(QUORBEL_SHARED_FIXTURES) / "abif";
+const fs::path realTraces = fs::path(QUORBEL_FIXTURES) / "traces";
 
 std::string testName(const std::string& text) {
     std::string name = text;
@@ -147,7 +147,7 @@ TEST(PictureFields, TheDateRuleReadsRawAndTiffToo) {
 std::vector<fs::path> jpegsAtHand() {
     std::vector<fs::path> jpegs{fixtures / "photo.jpg", fixtures / "truncated.jpg"};
     for (const fs::path& folder :
-         {fs::path(QUORBEL_FIXTURES) / "datenames", fs::path(QUORBEL_SHARED_FIXTURES) / "photo"})
+         {fs::path(QUORBEL_FIXTURES) / "datenames", fs::path(QUORBEL_FIXTURES) / "photo"})
         for (const fs::directory_entry& entry : fs::directory_iterator(folder))
             if (entry.path().extension() == ".jpg")
                 jpegs.push_back(entry.path());
@@ -181,7 +181,7 @@ TEST(PictureFields, WithoutTheMakerNoteTheFieldsAreTheSame) {
 // A template naming a key of a camera's maker note still finds it: such a
 // request reads the whole block.
 TEST(PictureFields, AMakerNoteKeyIsStillRead) {
-    const fs::path photos = fs::path(QUORBEL_SHARED_FIXTURES) / "photo";
+    const fs::path photos = fs::path(QUORBEL_FIXTURES) / "photo";
     for (const auto& [file, key] : {std::pair{"Canon1DmkIII.jpg", "Exif.Canon.ModelID"},
                                     std::pair{"NikonD70.jpg", "Exif.Nikon3.Quality"}}) {
         FieldRequest request;
@@ -219,9 +219,7 @@ TEST(FieldReaders, EveryCutGivesNoValueOrTheWholeFilesValue) {
 }
 
 TEST(TraceFields, TheRealTracesGiveSampleWellRunAndInstrument) {
-    if (!fs::exists(sharedTraces / "3730.ab1"))
-        GTEST_SKIP() << "the shared traces are not here";
-    const FieldMap a = everyFieldOf(sharedTraces / "3730.ab1");
+    const FieldMap a = everyFieldOf(realTraces / "3730.ab1");
     EXPECT_EQ(valueOr(a, "sample"), "226032_C-ME-18_pCAGseqF");
     EXPECT_EQ(valueOr(a, "well"), "B9");
     EXPECT_EQ(valueOr(a, "instrument"), "ABI-3730-XL-1404-021");
@@ -229,7 +227,7 @@ TEST(TraceFields, TheRealTracesGiveSampleWellRunAndInstrument) {
     EXPECT_EQ(valueOr(a, "abif.CTNM1"), "Run4582");
     EXPECT_EQ(valueOr(a, "abif.MODL1"), "3730");
     EXPECT_EQ(valueOr(a, "abif.DATA1"), "-") << "trace data is no value";
-    const FieldMap b = everyFieldOf(sharedTraces / "3100.ab1");
+    const FieldMap b = everyFieldOf(realTraces / "3100.ab1");
     EXPECT_EQ(valueOr(b, "sample"), "16S_S2_1387R");
     EXPECT_EQ(valueOr(b, "well"), "H3");
     EXPECT_EQ(valueOr(b, "abif.CTNM1"), "Plate-1_Sequencing");
@@ -246,10 +244,8 @@ TEST(TraceFields, ReadsTheDirectoryAndTheEntriesAskedForOnly) {
     EXPECT_EQ(valueOr(fields, "sample"), "S1");
     EXPECT_EQ(valueOr(fields, "abif.CTNM1"), "Plate42");
     EXPECT_LT(bytesRead, 400u);
-    if (fs::exists(sharedTraces / "3730.ab1")) {
-        readTraceFields((sharedTraces / "3730.ab1").string(), {}, fields, &bytesRead);
-        EXPECT_LT(bytesRead, 34u + 123u * 28u + 100u);
-    }
+    readTraceFields((realTraces / "3730.ab1").string(), {}, fields, &bytesRead);
+    EXPECT_LT(bytesRead, 34u + 123u * 28u + 100u);
 }
 
 struct DamagedTrace {
