@@ -331,10 +331,16 @@ void RenameRun::runAlongside(RenameRunSummary& summary, const Progress& progress
 }
 
 // A sync costs about the same for a batch of any size on a given disk, so
-// larger batches spread it over more renames; they cost memory and put the
-// next batch's look ahead further, so they grow only as far as needed.
+// larger batches spread it over more renames. The sync's own time is not all
+// it costs: it makes the file system commit, and the renames right after it
+// wait on the directory blocks that commit is writing. So batches also grow
+// while they are quick; one twice as long as a batch under quickBatch still
+// lets a stop, honoured between batches, come within about a tenth of a
+// second. They cost memory and put the next batch's look ahead further, so
+// they grow no further than that.
 void RenameRun::fitBatchToSync(Clock::duration begin, Clock::duration renames) {
-    if (growBatches_ && batchRows_ < maxBatchRows && begin * 20 > renames)
+    if (growBatches_ && batchRows_ < maxBatchRows &&
+        (begin * 20 > renames || renames < quickBatch))
         batchRows_ *= 2;
 }
 

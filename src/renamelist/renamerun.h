@@ -150,9 +150,11 @@ public:
     // Rows are renamed in batches; with a journal, each batch is recorded
     // before any of its renames is tried, in one write and one sync. With the
     // default size, batches grow up to maxBatchRows while the sync takes more
-    // than a twentieth of the time of the batch's renames.
+    // than a twentieth of the time of the batch's renames, or while a batch's
+    // renames take less than quickBatch (see fitBatchToSync).
     static constexpr int defaultBatchRows = 1024;
     static constexpr int maxBatchRows = 16 * defaultBatchRows;
+    static constexpr std::chrono::milliseconds quickBatch{50};
 
     RenameRun(RenameList& list, RenameFileSystem& fileSystem, RunJournal* journal = nullptr,
               int batchRows = defaultBatchRows);

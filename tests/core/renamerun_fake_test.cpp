@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quorbel {
@@ -108,6 +110,67 @@ INSTANTIATE_TEST_SUITE_P(
                   RowOutcome::SameFileLink},
         FaultCase{"Refused", FsStatus::Refused, "失败,无法改名", RowOutcome::CannotRename}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+// Counts the rows of each batch as the run hands them to be journaled.
+class BatchSizes : public RunJournal {
+public:
+    bool beginBatch(const std::vector<Rename>& renames) override {
+        sizes.push_back(renames.size());
+        return true;
+    }
+    bool endBatch(const std::vector<bool>&) override { return true; }
+    bool finish() override { return true; }
+    std::vector<std::size_t> sizes;
+};
+
+class SlowFileSystem : public FakeFileSystem {
+public:
+    FsStatus renameNoReplace(const std::string& from, const std::string& to) override {
+        std::this_thread::sleep_for(pause);
+        return FakeFileSystem::renameNoReplace(from, to);
+    }
+    std::chrono::microseconds pause{0};
+};
+
+RenameList listOf(int rows) {
+    RenameList list = emptyList();
+    for (int k = 0; k < rows; ++k)
+        addRow(list, "f" + std::to_string(k), "g" + std::to_string(k));
+    return list;
+}
+
+// Quick batches double, so a long run syncs its journal a few times rather
+// than once every 1,024 rows; batches whose renames already take long enough
+// to keep a stop waiting stay as they are.
+TEST(RenameRunBatches, QuickBatchesDoubleUpToTheBoundAndSlowOnesStay) {
+    const int rows = 3 * RenameRun::maxBatchRows;
+    RenameList quickList = listOf(rows);
+    SlowFileSystem quick;
+    BatchSizes quickBatches;
+    EXPECT_EQ(RenameRun(quickList, quick, &quickBatches).run().renamed, rows);
+    std::vector<std::size_t> doubling;
+    for (std::size_t size = RenameRun::defaultBatchRows, done = 0; done < std::size_t(rows);
+         size = std::min<std::size_t>(2 * size, RenameRun::maxBatchRows)) {
+        doubling.push_back(std::min(size, rows - done));
+        done += doubling.back();
+    }
+    EXPECT_EQ(quickBatches.sizes, doubling);
+
+    const int slowRows = 3 * RenameRun::defaultBatchRows;
+    RenameList slowList = listOf(slowRows);
+    SlowFileSystem slow;
+    slow.pause = 2 * std::chrono::duration_cast<std::chrono::microseconds>(RenameRun::quickBatch) /
+                 RenameRun::defaultBatchRows;
+    BatchSizes slowBatches;
+    EXPECT_EQ(RenameRun(slowList, slow, &slowBatches).run().renamed, slowRows);
+    EXPECT_EQ(slowBatches.sizes, std::vector<std::size_t>(3, RenameRun::defaultBatchRows));
+
+    // A size asked for is kept, however quick.
+    RenameList askedList = listOf(40);
+    BatchSizes askedBatches;
+    EXPECT_EQ(RenameRun(askedList, quick, &askedBatches, 8).run().renamed, 40);
+    EXPECT_EQ(askedBatches.sizes, std::vector<std::size_t>(5, 8));
+}
 
 TEST(RenameRunCalls, OnlyChangedPlainNamesReachTheFileSystemOncePerRow) {
     FakeFileSystem fake;
