@@ -339,8 +339,7 @@ void RenameRun::runAlongside(RenameRunSummary& summary, const Progress& progress
 // second. They cost memory and put the next batch's look ahead further, so
 // they grow no further than that.
 void RenameRun::fitBatchToSync(Clock::duration begin, Clock::duration renames) {
-    if (growBatches_ && batchRows_ < maxBatchRows &&
-        (begin * 20 > renames || renames < quickBatch))
+    if (growBatches_ && batchRows_ < maxBatchRows && (begin * 20 > renames || renames < quickBatch))
         batchRows_ *= 2;
 }
 
