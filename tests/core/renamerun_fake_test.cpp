@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <string>
@@ -148,13 +149,20 @@ TEST(RenameRunBatches, QuickBatchesDoubleUpToTheBoundAndSlowOnesStay) {
     SlowFileSystem quick;
     BatchSizes quickBatches;
     EXPECT_EQ(RenameRun(quickList, quick, &quickBatches).run().renamed, rows);
-    std::vector<std::size_t> doubling;
-    for (std::size_t size = RenameRun::defaultBatchRows, done = 0; done < std::size_t(rows);
-         size = std::min<std::size_t>(2 * size, RenameRun::maxBatchRows)) {
-        doubling.push_back(std::min(size, rows - done));
-        done += doubling.back();
+    // How far they grow depends on the machine (a sanitizer's build is slower):
+    // each batch is the one before or twice it, never above the bound, and
+    // they grew.
+    const std::vector<std::size_t>& sizes = quickBatches.sizes;
+    ASSERT_GE(sizes.size(), 2u);
+    EXPECT_EQ(sizes.front(), std::size_t(RenameRun::defaultBatchRows));
+    EXPECT_GT(*std::max_element(sizes.begin(), sizes.end()),
+              std::size_t(RenameRun::defaultBatchRows));
+    EXPECT_LT(sizes.size(), std::size_t(rows / RenameRun::defaultBatchRows));
+    for (std::size_t k = 1; k + 1 < sizes.size(); ++k) {
+        EXPECT_TRUE(sizes[k] == sizes[k - 1] || sizes[k] == 2 * sizes[k - 1]) << k;
+        EXPECT_LE(sizes[k], std::size_t(RenameRun::maxBatchRows)) << k;
     }
-    EXPECT_EQ(quickBatches.sizes, doubling);
+    EXPECT_LE(sizes.back(), std::size_t(RenameRun::maxBatchRows));
 
     const int slowRows = 3 * RenameRun::defaultBatchRows;
     RenameList slowList = listOf(slowRows);
