@@ -76,15 +76,20 @@ void checkStream(const RecordStream& stream, const std::string& path) {
             clitext::cannotRead.fill({shownListName(path), reasonText(stream.error())}));
 }
 
+// A workbook is read whole, so only a regular file can be one. The open does
+// not block: a FIFO would otherwise hold it until another program wrote.
 void checkReadableFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         throw UsageError(cannotOpenText(path, errno));
     struct stat info {};
-    const bool folder = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode);
+    const bool known = ::fstat(fd, &info) == 0;
     ::close(fd);
-    if (folder)
+    if (known && S_ISDIR(info.st_mode))
         throw UsageError(cannotOpenText(path, EISDIR));
+    if (known && !S_ISREG(info.st_mode))
+        throw UsageError(clitext::cannotOpen.fill(
+            {quotedName(path), std::string(clitext::notARegularFile.text())}));
 }
 
 void refuseEmptyRecord(const std::string& path, std::size_t number) {

@@ -302,6 +302,8 @@ TEST_P(Diagnostics, QuoteEscapeAndGiveTheReason) {
         TempDir dir;
         touchFiles(dir.path(), {"a.jpg", "b.jpg", trickyName + ".file"});
         fs::create_directory(dir.path() / (trickyName + ".folder"));
+        // A FIFO no program writes to: opening it to read would wait for ever.
+        ASSERT_EQ(::mkfifo((dir.path() / (trickyName + ".fifo")).c_str(), 0600), 0);
         Names arguments;
         for (const std::string& argument : c.arguments)
             arguments.push_back(argument.starts_with("NAME") ? trickyName + argument.substr(4)
@@ -320,7 +322,7 @@ TEST_P(Diagnostics, QuoteEscapeAndGiveTheReason) {
         } else {
             EXPECT_EQ(result.err, "quorbel-cli: " + c.english + "\n");
         }
-        EXPECT_EQ(listDirectory(dir.path()).size(), 4u);
+        EXPECT_EQ(listDirectory(dir.path()).size(), 5u);
     }
 }
 
@@ -335,6 +337,13 @@ INSTANTIATE_TEST_SUITE_P(
             "WorkbookIsAFolder",
             {"--map", "NAME.folder", "--sheet", "a", "--key", "b", "--value", "c", "a.jpg"},
             "cannot open '" + trickyShown + ".folder': it is a folder"},
+        DiagnosticCase{
+            "WorkbookIsAFifo",
+            {"--map", "NAME.fifo", "--sheet", "a", "--key", "b", "--value", "c", "a.jpg"},
+            "cannot open '" + trickyShown + ".fifo': not a regular file"},
+        DiagnosticCase{"PlateIsAFifo",
+                       {"--plate", "NAME.fifo", "--sheet", "a", "a.jpg"},
+                       "cannot open '" + trickyShown + ".fifo': not a regular file"},
         DiagnosticCase{
             "NotAWorkbook",
             {"--map", "NAME.file", "--sheet", "a", "--key", "b", "--value", "c", "a.jpg"},
