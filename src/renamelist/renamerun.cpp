@@ -266,7 +266,7 @@ void RenameRun::runInTurn(RenameRunSummary& summary, const Progress& progress) {
         const Clock::time_point begun = Clock::now();
         first = renameRows(batch, summary, progress);
         if (journaled)
-            fitBatchToSync(begun - started, Clock::now() - begun);
+            fitBatchToSync(begun - started, Clock::now() - begun, batch.last - batch.first);
         // After a failed write nothing more is written: a later record glued to a
         // cut one would make the whole journal fail its check.
         if (first < batch.last || (journaled && !journal_->endBatch(renamed_))) {
@@ -311,7 +311,7 @@ void RenameRun::runAlongside(RenameRunSummary& summary, const Progress& progress
         const int stop = renameRows(*current, summary, progress);
         helper_ = nullptr;
         if (journaled)
-            fitBatchToSync(begun - started, Clock::now() - begun);
+            fitBatchToSync(begun - started, Clock::now() - begun, current->last - current->first);
         const bool ended = stop == current->last && (!journaled || journal_->endBatch(renamed_));
         if (more)
             helper.wait();
@@ -334,12 +334,17 @@ void RenameRun::runAlongside(RenameRunSummary& summary, const Progress& progress
 // larger batches spread it over more renames. The sync's own time is not all
 // it costs: it makes the file system commit, and the renames right after it
 // wait on the directory blocks that commit is writing. So batches also grow
-// while they are quick; one twice as long as a batch under quickBatch still
-// lets a stop, honoured between batches, come within about a tenth of a
-// second. They cost memory and put the next batch's look ahead further, so
-// they grow no further than that.
-void RenameRun::fitBatchToSync(Clock::duration begin, Clock::duration renames) {
-    if (growBatches_ && batchRows_ < maxBatchRows && (begin * 20 > renames || renames < quickBatch))
+// while they are quick: while the next size, at this batch's pace, would take
+// under twice quickBatch, so a stop, honoured between batches, still comes
+// within about a tenth of a second. Alongside, the next batch is planned
+// before this one is timed, so the size grown is that of the one after it.
+// Batches cost memory and put the next batch's look ahead further, so they
+// grow no further than that.
+void RenameRun::fitBatchToSync(Clock::duration begin, Clock::duration renames, int rows) {
+    if (!growBatches_ || batchRows_ >= maxBatchRows)
+        return;
+    const bool quick = renames * (2 * batchRows_) < 2 * quickBatch * std::max(rows, 1);
+    if (begin * 20 > renames || quick)
         batchRows_ *= 2;
 }
 

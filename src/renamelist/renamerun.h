@@ -150,8 +150,8 @@ public:
     // Rows are renamed in batches; with a journal, each batch is recorded
     // before any of its renames is tried, in one write and one sync. With the
     // default size, batches grow up to maxBatchRows while the sync takes more
-    // than a twentieth of the time of the batch's renames, or while a batch's
-    // renames take less than quickBatch (see fitBatchToSync).
+    // than a twentieth of the time of the batch's renames, or while the next
+    // batch would take less than twice quickBatch (see fitBatchToSync).
     static constexpr int defaultBatchRows = 1024;
     static constexpr int maxBatchRows = 16 * defaultBatchRows;
     static constexpr std::chrono::milliseconds quickBatch{50};
@@ -235,7 +235,7 @@ private:
                          const JournalRename& rename) const;
     void learnRenamed(int row, const RowPlan& plan, const JournalRename& rename, std::size_t index);
     using Clock = std::chrono::steady_clock;
-    void fitBatchToSync(Clock::duration begin, Clock::duration renames);
+    void fitBatchToSync(Clock::duration begin, Clock::duration renames, int rows);
     void placeRow(int row, RowPlan& plan);
     void identify(int row, std::string_view name, JournalRename& rename);
     void shareFolders();
