@@ -16,6 +16,9 @@
 # COMPARE_WAYS="absolute" runs quorbel-cli one way only; COMPARE_HYPERFINE=0
 # leaves out hyperfine's table and keeps the rounds in turn (COMPARE_ROUNDS of
 # them, runs by default) and the one-more-run figures.
+# COMPARE_FLOOR=1 adds the bare loop that looks at each new name right after
+# its rename (bare_rename --look-after): the floor of any run that learns which
+# file it renamed, which the journaled run does.
 # COMPARE_NOSYNC=1 adds each way once more with the journal's syncs made
 # no-ops (bench/libnosync.so preloaded): the same build, paired, without
 # fdatasync.
@@ -72,6 +75,9 @@ quiet="--quiet"
 # three unless told.
 ways=${COMPARE_WAYS:-relative absolute dir}
 commands=(-n "bare renameat2 loop" "$bare $files $count")
+if [ "${COMPARE_FLOOR:-0}" = 1 ]; then
+    commands+=(-n "bare loop, look after each rename" "$bare $files $count --look-after")
+fi
 for way in $ways; do
     case $way in
     relative) commands+=(-n "quorbel-cli relative names"
