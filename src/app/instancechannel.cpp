@@ -95,8 +95,9 @@ private:
             drop();
             return false;
         }
+        // No room is set aside for the count: it is only a claim until the
+        // paths arrive, and each arrives as bytes the buffer already holds.
         count_ = count;
-        paths_.reserve(count);
         buffer_.remove(0, end + 1);
         return true;
     }

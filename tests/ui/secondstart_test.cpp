@@ -8,6 +8,7 @@
 #include "support/fakeservices.h"
 
 #include <QElapsedTimer>
+#include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -40,6 +41,17 @@ std::string bytes(const QString& encoded) {
 
 // A socket file as a killed program leaves it: bound, never unlinked, and
 // nobody listening.
+// The process's address space in kB, as /proc/self/status gives it.
+long addressSpaceKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmSize:"))
+            return line.mid(7).trimmed().split(' ').front().toLong();
+    return -1;
+}
+
 bool leaveStaleSocket(const QString& path) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
@@ -63,6 +75,7 @@ private slots:
     void aBusyWindowRefusesAndTheSecondStartSaysSo();
     void aStaleSocketIsReplaced();
     void aLiveWindowKeepsItsSocket();
+    void aCountWithoutPathsHoldsNoMemory();
 
 private:
     void create(const QStringList& names);
@@ -219,6 +232,32 @@ void SecondStartTest::aLiveWindowKeepsItsSocket() {
     QVERIFY(channel_->listen());
     InstanceChannel second(channel_->socketPath());
     QVERIFY(!second.listen());
+    QCOMPARE(startAgain({"a.jpg"}), 0);
+    QTRY_COMPARE(listed(), pathsOf({"a.jpg"}));
+}
+
+// A client of the same user that names ten million paths and sends none
+// must not make the window set aside room for them all (320 MB of strings).
+void SecondStartTest::aCountWithoutPathsHoldsNoMemory() {
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer maps its own memory, so the address space tells nothing");
+#endif
+    QVERIFY(channel_->listen());
+    const long before = addressSpaceKb();
+    QVERIFY(before > 0);
+    QLocalSocket client;
+    client.connectToServer(channel_->socketPath());
+    QVERIFY(client.waitForConnected(5000));
+    client.write("quorbel-files 1\n10000000\n");
+    QVERIFY(client.waitForBytesWritten(5000));
+    for (int i = 0; i < 50; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    QVERIFY2(addressSpaceKb() - before < 64 * 1024,
+             qPrintable(QStringLiteral("grew by %1 kB").arg(addressSpaceKb() - before)));
+    client.abort();
+    create({"a.jpg"});
     QCOMPARE(startAgain({"a.jpg"}), 0);
     QTRY_COMPARE(listed(), pathsOf({"a.jpg"}));
 }
