@@ -39,8 +39,6 @@ std::string bytes(const QString& encoded) {
     return QByteArray::fromPercentEncoding(encoded.toLatin1()).toStdString();
 }
 
-// A socket file as a killed program leaves it: bound, never unlinked, and
-// nobody listening.
 // The process's address space in kB, as /proc/self/status gives it.
 long addressSpaceKb() {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -52,6 +50,8 @@ long addressSpaceKb() {
     return -1;
 }
 
+// A socket file as a killed program leaves it: bound, never unlinked, and
+// nobody listening.
 bool leaveStaleSocket(const QString& path) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
@@ -254,8 +254,8 @@ void SecondStartTest::aCountWithoutPathsHoldsNoMemory() {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(2);
     }
-    QVERIFY2(addressSpaceKb() - before < 64 * 1024,
-             qPrintable(QStringLiteral("grew by %1 kB").arg(addressSpaceKb() - before)));
+    const long grown = addressSpaceKb() - before;
+    QVERIFY2(grown < 64 * 1024, qPrintable(QStringLiteral("grew by %1 kB").arg(grown)));
     client.abort();
     create({"a.jpg"});
     QCOMPARE(startAgain({"a.jpg"}), 0);
