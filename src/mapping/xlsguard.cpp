@@ -788,8 +788,13 @@ private:
         }
         if (rows > (biff8_ ? 65536u : 16384u) || columns > 256)
             damaged();
-        // Every claim counts: FreeXL allocates anew for each one.
+        // Every claim counts: FreeXL allocates anew for each one. It ignores
+        // a BOF inside a substream, so a second claim anywhere inside a
+        // worksheet's substream replaces that sheet's cells without freeing
+        // them; the record pass reads such a sheet instead.
         extent_ += rows * columns;
+        if (++worksheetClaims_ > 1 && !sheets_.empty() && sheets_.front() >= 0)
+            freexlFails_ = true;
         dimensioned_ = true;
         dimensionRows_ = std::max(dimensionRows_, rows);
         dimensionColumns_ = std::max(dimensionColumns_, columns);
@@ -812,6 +817,8 @@ private:
             damaged();
         if (found != sheetPositions_.end() && recordAt_ != 0)
             ++openedSheets_;
+        if (sheets_.empty())
+            worksheetClaims_ = 0;
         sheets_.push_back(found == sheetPositions_.end() || recordAt_ == 0
                               ? -1
                               : static_cast<std::int64_t>(found - sheetPositions_.begin()));
@@ -915,6 +922,7 @@ private:
     std::uint64_t maxRow_ = 0;
     std::uint64_t maxColumn_ = 0;
     bool dimensioned_ = false;
+    size_t worksheetClaims_ = 0; // DIMENSION records since the outermost BOF
     std::uint64_t dimensionRows_ = 0;
     std::uint64_t dimensionColumns_ = 0;
     bool freexlFails_ = false;

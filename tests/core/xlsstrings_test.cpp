@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mapping/celltext.h"
 #include "mapping/workbookreader.h"
+#include "mapping/xlsguard.h"
 
 #include <gtest/gtest.h>
 
@@ -107,8 +108,9 @@ private:
 };
 
 // A BIFF8 workbook with one sheet "S" whose column A holds the shared
-// strings in order, one per row.
-std::string workbookStream(const std::vector<SstString>& strings, size_t limit) {
+// strings in order, one per row; the sheet claims its size `claims` times.
+std::string workbookStream(const std::vector<SstString>& strings, size_t limit,
+                           int claims = 1) {
     std::string bof;
     put16(bof, 0x0600);
     put16(bof, 0x0005);
@@ -129,7 +131,9 @@ std::string workbookStream(const std::vector<SstString>& strings, size_t limit) 
     put16(dimension, 0);
     put16(dimension, 1);
     put16(dimension, 0);
-    std::string sheet = record(0x0809, sheetBof) + record(0x0200, dimension);
+    std::string sheet = record(0x0809, sheetBof);
+    for (int claim = 0; claim < claims; ++claim)
+        sheet += record(0x0200, dimension);
     for (size_t row = 0; row < strings.size(); ++row) {
         std::string cell;
         put16(cell, static_cast<std::uint32_t>(row));
@@ -250,6 +254,27 @@ TEST_P(SharedStringLayoutTest, EveryStringReadsWhole) {
 // Record sizes that put the record ends at every kind of place in the table.
 INSTANTIATE_TEST_SUITE_P(RecordSizes, SharedStringLayoutTest,
                          ::testing::Values(7, 8, 9, 10, 11, 13, 64, 1000, 8224));
+
+// FreeXL gives a sheet new cells for each DIMENSION record and loses the old
+// ones (LeakSanitizer names them); such a sheet is read by the record pass,
+// whole.
+TEST(SheetSizeClaims, ASecondClaimIsReadByTheRecordPass) {
+    const std::vector<SstString> strings{{u"名"}, {u"a"}, {u"长" + std::u16string(3000, u'x')}};
+    for (const int claims : {1, 2}) {
+        const std::string file = compoundFile(workbookStream(strings, 8224, claims));
+        EXPECT_EQ(checkXlsFile(file).freexlFails, claims > 1) << claims << " claims";
+        const std::string path =
+            (std::filesystem::temp_directory_path() /
+             ("quorbel-claims-" + std::to_string(::getpid()) + ".xls"))
+                .string();
+        std::ofstream(path, std::ios::binary) << file;
+        const auto reader = openWorkbook(path);
+        std::filesystem::remove(path);
+        const MappingTable table = reader->readSheet("S");
+        ASSERT_EQ(table.rowCount(), 2u) << claims << " claims";
+        EXPECT_EQ(cellText(table.cell(1, 0), LocaleFormat{}), utf8(strings[2].text));
+    }
+}
 
 } // namespace
 } // namespace quorbel
