@@ -109,8 +109,7 @@ private:
 
 // A BIFF8 workbook with one sheet "S" whose column A holds the shared
 // strings in order, one per row; the sheet claims its size `claims` times.
-std::string workbookStream(const std::vector<SstString>& strings, size_t limit,
-                           int claims = 1) {
+std::string workbookStream(const std::vector<SstString>& strings, size_t limit, int claims = 1) {
     std::string bof;
     put16(bof, 0x0600);
     put16(bof, 0x0005);
@@ -263,10 +262,9 @@ TEST(SheetSizeClaims, ASecondClaimIsReadByTheRecordPass) {
     for (const int claims : {1, 2}) {
         const std::string file = compoundFile(workbookStream(strings, 8224, claims));
         EXPECT_EQ(checkXlsFile(file).freexlFails, claims > 1) << claims << " claims";
-        const std::string path =
-            (std::filesystem::temp_directory_path() /
-             ("quorbel-claims-" + std::to_string(::getpid()) + ".xls"))
-                .string();
+        const std::string path = (std::filesystem::temp_directory_path() /
+                                  ("quorbel-claims-" + std::to_string(::getpid()) + ".xls"))
+                                     .string();
         std::ofstream(path, std::ios::binary) << file;
         const auto reader = openWorkbook(path);
         std::filesystem::remove(path);
