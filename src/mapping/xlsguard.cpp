@@ -378,6 +378,12 @@ public:
             if (first)
                 checkFirstBof(type);
             first = false;
+            // FreeXL takes a record of type and size 0 for the stream's end; a
+            // sheet still open or still to come would lose its cells there,
+            // and FreeXL the memory of another sheet's.
+            if (type == 0 && size == 0 &&
+                (!sheets_.empty() || openedSheets_ < sheetPositions_.size()))
+                freexlFails_ = true;
             if (type == 0x003C && continued_ != Continued::None)
                 continueRecord();
             else
@@ -437,6 +443,7 @@ private:
         if (u16(record_, 2) >= 256)
             damaged();
         noteCell(u16(record_, 0), u16(record_, 2));
+        noteCellOrder(u16(record_, 0), u16(record_, 2));
     }
 
     void checkRecord(std::uint32_t type) {
@@ -538,8 +545,10 @@ private:
         checkCell(6);
         if (u16(record_, 2) + (record_.size() - 6) / 6 > 256)
             damaged();
-        if (record_.size() >= 12)
-            noteCell(u16(record_, 0), u16(record_, 2) + (record_.size() - 6) / 6 - 1);
+        if (record_.size() >= 12) {
+            lastCellColumn_ = u16(record_, 2) + (record_.size() - 6) / 6 - 1;
+            noteCell(u16(record_, 0), lastCellColumn_);
+        }
         std::uint32_t column = u16(record_, 2);
         for (size_t at = 4; at + 6 <= record_.size() - 2; at += 6, ++column) {
             checkDateValue(u16(record_, at), rkValue(u32(record_, at + 2)));
@@ -806,6 +815,18 @@ private:
         maxColumn_ = std::max(maxColumn_, lastColumn + 1);
     }
 
+    // FreeXL overwrites a cell given twice without freeing its text. Writers
+    // give a row's cells left to right and the rows top to bottom, so a cell
+    // not after the one before it sends the file to the record pass, which
+    // keeps the later cell as FreeXL would.
+    void noteCellOrder(std::uint64_t row, std::uint64_t column) {
+        if (cellSeen_ && (row < lastCellRow_ || (row == lastCellRow_ && column <= lastCellColumn_)))
+            freexlFails_ = true;
+        cellSeen_ = true;
+        lastCellRow_ = row;
+        lastCellColumn_ = column;
+    }
+
     // A worksheet's substream starts where its BOUNDSHEET record says; other
     // substreams (charts, also those inside a worksheet) hold no cells here.
     void openSubstream() {
@@ -817,8 +838,10 @@ private:
             damaged();
         if (found != sheetPositions_.end() && recordAt_ != 0)
             ++openedSheets_;
-        if (sheets_.empty())
+        if (sheets_.empty()) {
             worksheetClaims_ = 0;
+            cellSeen_ = false;
+        }
         sheets_.push_back(found == sheetPositions_.end() || recordAt_ == 0
                               ? -1
                               : static_cast<std::int64_t>(found - sheetPositions_.begin()));
@@ -923,6 +946,9 @@ private:
     std::uint64_t maxColumn_ = 0;
     bool dimensioned_ = false;
     size_t worksheetClaims_ = 0; // DIMENSION records since the outermost BOF
+    bool cellSeen_ = false;      // since the outermost BOF
+    std::uint64_t lastCellRow_ = 0;
+    std::uint64_t lastCellColumn_ = 0;
     std::uint64_t dimensionRows_ = 0;
     std::uint64_t dimensionColumns_ = 0;
     bool freexlFails_ = false;

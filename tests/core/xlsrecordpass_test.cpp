@@ -47,6 +47,9 @@ class XlsRecordPassTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(XlsRecordPassTest, ReadsWhatFreeXlReads) {
     const std::string path = fixture(GetParam());
+    // Real producers' files stay with FreeXL: the guard's rules of order and
+    // size send none of them to the record pass.
+    EXPECT_FALSE(checkXlsFile(content(path)).freexlFails);
     const auto reader = openWorkbook(path);
     XlsCheck all = checkXlsFile(content(path), true);
     std::vector<std::string> names;
@@ -67,6 +70,36 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, XlsRecordPassTest,
                          ::testing::Values("mapping.xls", "layout.xls", "producers/lo-book.xls",
                                            "producers/lo-excel.xls", "codepage-1200.xls",
                                            "excel95-cp1252.xls"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             for (char& c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             }
+                             return name;
+                         });
+
+// Inputs the fuzzers found that FreeXL opens, loses cells of and leaks
+// (LeakSanitizer names the memory): a record of type and size 0 inside the
+// second of three sheets, where FreeXL ends the stream, so the third sheet
+// goes without cells and FreeXL gives it the second one's anew; and, in a
+// BIFF5 book, a BOOLERR at a place a LABEL already filled, whose text FreeXL
+// overwrites. The record pass reads each, every sheet as it stands.
+class XlsFuzzFindTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(XlsFuzzFindTest, RecordPassReadsEverySheet) {
+    const std::string path = fixture(std::string("fuzz/") + GetParam());
+    EXPECT_TRUE(checkXlsFile(content(path)).freexlFails);
+    const auto reader = openWorkbook(path);
+    XlsCheck all = checkXlsFile(content(path), true);
+    ASSERT_EQ(reader->sheetNames().size(), all.sheets.size());
+    for (const std::string& name : reader->sheetNames())
+        EXPECT_NO_THROW(reader->readSheet(name)) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, XlsFuzzFindTest,
+                         ::testing::Values("freexl-end-mark-in-sheet.xls",
+                                           "freexl-cell-given-twice.xls"),
                          [](const auto& info) {
                              std::string name = info.param;
                              for (char& c : name) {

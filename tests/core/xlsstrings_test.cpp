@@ -108,8 +108,10 @@ private:
 };
 
 // A BIFF8 workbook with one sheet "S" whose column A holds the shared
-// strings in order, one per row; the sheet claims its size `claims` times.
-std::string workbookStream(const std::vector<SstString>& strings, size_t limit, int claims = 1) {
+// strings in order, one per row; the sheet claims its size `claims` times,
+// and `beforeCells` comes between those claims and the cells.
+std::string workbookStream(const std::vector<SstString>& strings, size_t limit, int claims = 1,
+                           const std::string& beforeCells = {}) {
     std::string bof;
     put16(bof, 0x0600);
     put16(bof, 0x0005);
@@ -133,6 +135,7 @@ std::string workbookStream(const std::vector<SstString>& strings, size_t limit, 
     std::string sheet = record(0x0809, sheetBof);
     for (int claim = 0; claim < claims; ++claim)
         sheet += record(0x0200, dimension);
+    sheet += beforeCells;
     for (size_t row = 0; row < strings.size(); ++row) {
         std::string cell;
         put16(cell, static_cast<std::uint32_t>(row));
@@ -254,25 +257,64 @@ TEST_P(SharedStringLayoutTest, EveryStringReadsWhole) {
 INSTANTIATE_TEST_SUITE_P(RecordSizes, SharedStringLayoutTest,
                          ::testing::Values(7, 8, 9, 10, 11, 13, 64, 1000, 8224));
 
-// FreeXL gives a sheet new cells for each DIMENSION record and loses the old
-// ones (LeakSanitizer names them); such a sheet is read by the record pass,
-// whole.
-TEST(SheetSizeClaims, ASecondClaimIsReadByTheRecordPass) {
-    const std::vector<SstString> strings{{u"名"}, {u"a"}, {u"长" + std::u16string(3000, u'x')}};
-    for (const int claims : {1, 2}) {
-        const std::string file = compoundFile(workbookStream(strings, 8224, claims));
-        EXPECT_EQ(checkXlsFile(file).freexlFails, claims > 1) << claims << " claims";
-        const std::string path = (std::filesystem::temp_directory_path() /
-                                  ("quorbel-claims-" + std::to_string(::getpid()) + ".xls"))
-                                     .string();
-        std::ofstream(path, std::ios::binary) << file;
-        const auto reader = openWorkbook(path);
-        std::filesystem::remove(path);
-        const MappingTable table = reader->readSheet("S");
-        ASSERT_EQ(table.rowCount(), 2u) << claims << " claims";
-        EXPECT_EQ(cellText(table.cell(1, 0), LocaleFormat{}), utf8(strings[2].text));
-    }
+// A BIFF8 cell record at row 1 of column A: a LABEL of one 8-bit character,
+// or a BOOLERR holding TRUE.
+std::string labelInRowOne(char text) {
+    std::string body;
+    put16(body, 1);
+    put16(body, 0);
+    put16(body, 15);
+    put16(body, 1);
+    return record(0x0204, body + '\0' + text);
 }
+
+std::string trueInRowOne() {
+    std::string body;
+    put16(body, 1);
+    put16(body, 0);
+    put16(body, 15);
+    return record(0x0205, body + std::string("\x01\0", 2));
+}
+
+// Shapes of a sheet where FreeXL loses what it read and the memory it held
+// (LeakSanitizer names it), or stops early: each is read by the record pass,
+// whole, where the later of two cells at one place wins.
+struct SheetShape {
+    const char* name;
+    int claims;
+    std::string beforeCells;
+    bool recordPass;
+};
+
+class SheetShapeTest : public ::testing::TestWithParam<SheetShape> {};
+
+TEST_P(SheetShapeTest, IsReadWhole) {
+    const std::vector<SstString> strings{{u"名"}, {u"a"}, {u"长" + std::u16string(3000, u'x')}};
+    const std::string file =
+        compoundFile(workbookStream(strings, 8224, GetParam().claims, GetParam().beforeCells));
+    EXPECT_EQ(checkXlsFile(file).freexlFails, GetParam().recordPass);
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("quorbel-shape-" + std::to_string(::getpid()) + ".xls"))
+                                 .string();
+    std::ofstream(path, std::ios::binary) << file;
+    const auto reader = openWorkbook(path);
+    std::filesystem::remove(path);
+    const MappingTable table = reader->readSheet("S");
+    ASSERT_EQ(table.rowCount(), 2u);
+    EXPECT_EQ(cellText(table.cell(0, 0), LocaleFormat{}), "a");
+    EXPECT_EQ(cellText(table.cell(1, 0), LocaleFormat{}), utf8(strings[2].text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, SheetShapeTest,
+    ::testing::Values(SheetShape{"AsWritten", 1, "", false},
+                      // FreeXL gives the sheet new cells for each DIMENSION record.
+                      SheetShape{"SizeClaimedTwice", 2, "", true},
+                      // FreeXL overwrites the LABEL's text with TRUE, unfreed.
+                      SheetShape{"CellGivenTwice", 1, labelInRowOne('x') + trueInRowOne(), true},
+                      // FreeXL ends the stream at a record of type and size 0.
+                      SheetShape{"EndMarkBeforeTheCells", 1, record(0, ""), true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace quorbel
