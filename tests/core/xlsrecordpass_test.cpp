@@ -21,6 +21,15 @@ std::string content(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// A file's name as a test's: letters and digits, the rest '_'.
+std::string testName(std::string name) {
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    }
+    return name;
+}
+
 // Every cell as the mapping shows it, with its kind, row by row.
 std::vector<std::string> shown(const MappingTable& table) {
     std::vector<std::string> lines;
@@ -70,14 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, XlsRecordPassTest,
                          ::testing::Values("mapping.xls", "layout.xls", "producers/lo-book.xls",
                                            "producers/lo-excel.xls", "codepage-1200.xls",
                                            "excel95-cp1252.xls"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             for (char& c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             }
-                             return name;
-                         });
+                         [](const auto& info) { return testName(info.param); });
 
 // Inputs the fuzzers found that FreeXL opens, loses cells of and leaks
 // (LeakSanitizer names the memory): a record of type and size 0 inside the
@@ -100,14 +102,7 @@ TEST_P(XlsFuzzFindTest, RecordPassReadsEverySheet) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, XlsFuzzFindTest,
                          ::testing::Values("freexl-end-mark-in-sheet.xls",
                                            "freexl-cell-given-twice.xls"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             for (char& c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             }
-                             return name;
-                         });
+                         [](const auto& info) { return testName(info.param); });
 
 // A workbook saved with the UTF-16 code page and German sheet names, once as
 // FreeXL reads it and once with a DIMENSION record one column short, which
@@ -149,14 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, CodepageWorkbookTest,
                                            CodepageCase{"codepage-1200-freexl-fails.xls", "样品"},
                                            CodepageCase{"codepage-1200-no-dimension.xls", "样品"},
                                            CodepageCase{"excel95-cp1252.xls", "Œuvre"}),
-                         [](const auto& info) {
-                             std::string name = info.param.file;
-                             for (char& c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             }
-                             return name;
-                         });
+                         [](const auto& info) { return testName(info.param.file); });
 
 } // namespace
 } // namespace quorbel
