@@ -444,6 +444,11 @@ private:
             damaged();
         noteCell(u16(record_, 0), u16(record_, 2));
         noteCellOrder(u16(record_, 0), u16(record_, 2));
+        // Outside a worksheet's substream (in the globals, or in one no
+        // BOUNDSHEET record names) FreeXL has no sheet for a cell: it fails
+        // to open the file, and loses a LABEL's text on the way.
+        if (sheets_.empty() || sheets_.front() < 0)
+            freexlFails_ = true;
     }
 
     void checkRecord(std::uint32_t type) {

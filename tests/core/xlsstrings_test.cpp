@@ -109,9 +109,11 @@ private:
 
 // A BIFF8 workbook with one sheet "S" whose column A holds the shared
 // strings in order, one per row; the sheet claims its size `claims` times,
-// and `beforeCells` comes between those claims and the cells.
+// `beforeCells` comes between those claims and the cells, and `inGlobals`
+// ends the workbook's globals.
 std::string workbookStream(const std::vector<SstString>& strings, size_t limit, int claims = 1,
-                           const std::string& beforeCells = {}) {
+                           const std::string& beforeCells = {},
+                           const std::string& inGlobals = {}) {
     std::string bof;
     put16(bof, 0x0600);
     put16(bof, 0x0005);
@@ -121,7 +123,7 @@ std::string workbookStream(const std::vector<SstString>& strings, size_t limit, 
     std::string globals = record(0x0809, bof);
     const size_t boundSheetAt = globals.size() + 4;
     globals += record(0x0085, std::string("\0\0\0\0\0\0\x01\0S", 9));
-    globals += SstWriter(limit).write(strings) + record(0x000A, "");
+    globals += SstWriter(limit).write(strings) + inGlobals + record(0x000A, "");
     std::string position;
     put32(position, static_cast<std::uint32_t>(globals.size()));
     globals.replace(boundSheetAt, 4, position);
@@ -284,6 +286,7 @@ struct SheetShape {
     int claims;
     std::string beforeCells;
     bool recordPass;
+    std::string inGlobals = {};
 };
 
 class SheetShapeTest : public ::testing::TestWithParam<SheetShape> {};
@@ -291,7 +294,8 @@ class SheetShapeTest : public ::testing::TestWithParam<SheetShape> {};
 TEST_P(SheetShapeTest, IsReadWhole) {
     const std::vector<SstString> strings{{u"名"}, {u"a"}, {u"长" + std::u16string(3000, u'x')}};
     const std::string file =
-        compoundFile(workbookStream(strings, 8224, GetParam().claims, GetParam().beforeCells));
+        compoundFile(workbookStream(strings, 8224, GetParam().claims, GetParam().beforeCells,
+                                    GetParam().inGlobals));
     EXPECT_EQ(checkXlsFile(file).freexlFails, GetParam().recordPass);
     const std::string path = (std::filesystem::temp_directory_path() /
                               ("quorbel-shape-" + std::to_string(::getpid()) + ".xls"))
@@ -313,7 +317,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // FreeXL overwrites the LABEL's text with TRUE, unfreed.
                       SheetShape{"CellGivenTwice", 1, labelInRowOne('x') + trueInRowOne(), true},
                       // FreeXL ends the stream at a record of type and size 0.
-                      SheetShape{"EndMarkBeforeTheCells", 1, record(0, ""), true}),
+                      SheetShape{"EndMarkBeforeTheCells", 1, record(0, ""), true},
+                      // FreeXL has no sheet for it, fails, and loses its text.
+                      SheetShape{"CellInTheGlobals", 1, "", true, labelInRowOne('x')}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
