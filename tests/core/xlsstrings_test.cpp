@@ -112,8 +112,7 @@ private:
 // `beforeCells` comes between those claims and the cells, and `inGlobals`
 // ends the workbook's globals.
 std::string workbookStream(const std::vector<SstString>& strings, size_t limit, int claims = 1,
-                           const std::string& beforeCells = {},
-                           const std::string& inGlobals = {}) {
+                           const std::string& beforeCells = {}, const std::string& inGlobals = {}) {
     std::string bof;
     put16(bof, 0x0600);
     put16(bof, 0x0005);
@@ -293,9 +292,8 @@ class SheetShapeTest : public ::testing::TestWithParam<SheetShape> {};
 
 TEST_P(SheetShapeTest, IsReadWhole) {
     const std::vector<SstString> strings{{u"名"}, {u"a"}, {u"长" + std::u16string(3000, u'x')}};
-    const std::string file =
-        compoundFile(workbookStream(strings, 8224, GetParam().claims, GetParam().beforeCells,
-                                    GetParam().inGlobals));
+    const std::string file = compoundFile(workbookStream(
+        strings, 8224, GetParam().claims, GetParam().beforeCells, GetParam().inGlobals));
     EXPECT_EQ(checkXlsFile(file).freexlFails, GetParam().recordPass);
     const std::string path = (std::filesystem::temp_directory_path() /
                               ("quorbel-shape-" + std::to_string(::getpid()) + ".xls"))
