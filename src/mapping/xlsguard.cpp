@@ -447,7 +447,7 @@ private:
         // Outside a worksheet's substream (in the globals, or in one no
         // BOUNDSHEET record names) FreeXL has no sheet for a cell: it fails
         // to open the file, and loses a LABEL's text on the way.
-        if (sheets_.empty() || sheets_.front() < 0)
+        if (!inWorksheet())
             freexlFails_ = true;
     }
 
@@ -807,7 +807,7 @@ private:
         // worksheet's substream replaces that sheet's cells without freeing
         // them; the record pass reads such a sheet instead.
         extent_ += rows * columns;
-        if (++worksheetClaims_ > 1 && !sheets_.empty() && sheets_.front() >= 0)
+        if (++worksheetClaims_ > 1 && inWorksheet())
             freexlFails_ = true;
         dimensioned_ = true;
         dimensionRows_ = std::max(dimensionRows_, rows);
@@ -831,6 +831,10 @@ private:
         lastCellRow_ = row;
         lastCellColumn_ = column;
     }
+
+    // FreeXL ignores a BOF inside a substream, so its sheet is the one the
+    // outermost substream opened, if a BOUNDSHEET record names it.
+    bool inWorksheet() const { return !sheets_.empty() && sheets_.front() >= 0; }
 
     // A worksheet's substream starts where its BOUNDSHEET record says; other
     // substreams (charts, also those inside a worksheet) hold no cells here.

@@ -210,6 +210,17 @@ std::string compoundFile(const std::string& stream) {
     return header + fat + directory + body;
 }
 
+// The reader of a built workbook, through a file as users give it.
+std::unique_ptr<WorkbookReader> openBuilt(const std::string& file) {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("quorbel-built-" + std::to_string(::getpid()) + ".xls"))
+                                 .string();
+    std::ofstream(path, std::ios::binary) << file;
+    auto reader = openWorkbook(path);
+    std::filesystem::remove(path);
+    return reader;
+}
+
 std::string utf8(const std::u16string& text) {
     std::string out;
     for (const char16_t c : text) {
@@ -240,12 +251,7 @@ TEST_P(SharedStringLayoutTest, EveryStringReadsWhole) {
         {std::u16string(5000, u'长')}, // spans at least three records
         {u"a" + std::u16string(3000, u'x') + u"尾"},
         {u"end"}};
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("quorbel-sst-" + std::to_string(::getpid()) + ".xls"))
-                                 .string();
-    std::ofstream(path, std::ios::binary) << compoundFile(workbookStream(strings, GetParam()));
-    const auto reader = openWorkbook(path);
-    std::filesystem::remove(path);
+    const auto reader = openBuilt(compoundFile(workbookStream(strings, GetParam())));
     const MappingTable table = reader->readSheet("S");
     ASSERT_EQ(table.columnNames(), std::vector<std::string>{"名"});
     ASSERT_EQ(table.rowCount(), strings.size() - 1);
@@ -295,12 +301,7 @@ TEST_P(SheetShapeTest, IsReadWhole) {
     const std::string file = compoundFile(workbookStream(
         strings, 8224, GetParam().claims, GetParam().beforeCells, GetParam().inGlobals));
     EXPECT_EQ(checkXlsFile(file).freexlFails, GetParam().recordPass);
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("quorbel-shape-" + std::to_string(::getpid()) + ".xls"))
-                                 .string();
-    std::ofstream(path, std::ios::binary) << file;
-    const auto reader = openWorkbook(path);
-    std::filesystem::remove(path);
+    const auto reader = openBuilt(file);
     const MappingTable table = reader->readSheet("S");
     ASSERT_EQ(table.rowCount(), 2u);
     EXPECT_EQ(cellText(table.cell(0, 0), LocaleFormat{}), "a");
